@@ -1,0 +1,55 @@
+#pragma once
+// The failure classes. Every failure of the program is one of these objects,
+// thrown as a C++ exception and carrying its message (UTF-8). Nothing of the
+// program's own catches them except the one delivery point of the window
+// (TApplication::DeliverMessage), which hands them to the failure reporting.
+//
+// The hierarchy, spelled as the program has always spelled it:
+//
+//   Exception
+//   ├── EExternal              failures made by the floating-point checks
+//   │   ├── EInterror
+//   │   │   └── EDivByZero     "Division by zero" (floating-point too)
+//   │   └── EMathError
+//   │       ├── EOverflow      "Floating point overflow"
+//   │       └── EInvalidOp     "Invalid floating point operation"
+//   ├── EConvertError          a text that is not a number
+//   └── EOutOfResources        no drawing surface for the paint box
+//
+// Each object records, when it is made, the return addresses of the routines
+// it arose in (innermost first), for the debug log's stack trace.
+
+#include <exception>
+#include <string>
+#include <vector>
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string Message);
+  const char* what() const noexcept override { return Message_.c_str(); }
+  const std::string& Message() const noexcept { return Message_; }
+  // Where the failure arose, then the return addresses of the routines it
+  // was raised from, innermost first.
+  const std::vector<void*>& Addresses() const noexcept { return Addresses_; }
+
+ private:
+  std::string Message_;
+  std::vector<void*> Addresses_;
+};
+
+#define DECLARE_FAILURE_CLASS(Name, Base) \
+  class Name : public Base {              \
+   public:                                \
+    using Base::Base;                     \
+  }
+
+DECLARE_FAILURE_CLASS(EExternal, Exception);
+DECLARE_FAILURE_CLASS(EInterror, EExternal);
+DECLARE_FAILURE_CLASS(EDivByZero, EInterror);
+DECLARE_FAILURE_CLASS(EMathError, EExternal);
+DECLARE_FAILURE_CLASS(EOverflow, EMathError);
+DECLARE_FAILURE_CLASS(EInvalidOp, EMathError);
+DECLARE_FAILURE_CLASS(EConvertError, Exception);
+DECLARE_FAILURE_CLASS(EOutOfResources, Exception);
+
+#undef DECLARE_FAILURE_CLASS
