@@ -1,0 +1,122 @@
+#pragma once
+// The application object: our small layer on top of Qt that gives the
+// program what it expects of its platform's application object.
+//
+// One TApplication exists for the whole run (Application). It makes the
+// QApplication, owns the forms made by CreateForm and destroys them at the
+// end, runs the event loop until told to end, and reports every failure that
+// escapes an event handler: handlers are only ever entered through
+// DeliverMessage, which catches what escapes them so that no failure
+// unwinds through Qt's own frames, and hands it to HandleException.
+//
+//   int main(int argc, char** argv) {
+//     fpu::InitFloatingPoint();
+//     ReadFormatSettings();
+//     TApplication App(argc, argv);
+//     Application->Initialize();
+//     Application->CreateForm(Form1);
+//     Application->Run();
+//     return 0;                          // the forms die with App
+//   }
+
+#include <QObject>
+
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QApplication;
+class QWidget;
+
+class TApplication : public QObject {
+  Q_OBJECT
+
+ public:
+  // Makes the QApplication from the command line (Qt's own options keep
+  // working); the program reads no argument of its own except the debug
+  // log's "--debug-log=".
+  TApplication(int& Argc, char** Argv);
+  ~TApplication() override;
+
+  // Readies the windowing layer (icon, application title for the desktop)
+  // and marks the application initialised: from then on failures are
+  // reported in the error box.
+  void Initialize();
+
+  // Makes a form of class T owned by the application. Reference holds the
+  // new form before its construction begins and is reset to null if the
+  // construction fails. The first form made becomes the main window.
+  template <class T>
+  void CreateForm(T*& Reference);
+
+  // Shows the main window and runs the event loop until the application is
+  // told to end.
+  void Run();
+
+  // Tells the application to end: the current pass of the loop finishes and
+  // Run returns.
+  void Terminate();
+  bool Terminated() const { return Terminated_; }
+  bool Initialized() const { return Initialized_; }
+
+  QWidget* MainForm() const { return MainForm_; }
+
+  // Empty unless set; the program never sets it.
+  const std::string& Title() const { return Title_; }
+  // The running program file's name without its folder and last extension.
+  const std::string& ExeTitle() const { return ExeTitle_; }
+
+  // Runs an event handler; a failure that escapes it is handed to
+  // HandleException(nullptr), after which delivery finishes normally.
+  template <class Handler>
+  void DeliverMessage(Handler&& Run) {
+    try {
+      std::forward<Handler>(Run)();
+    } catch (...) {
+      HandleException(nullptr);
+    }
+  }
+
+  // Handles the failure currently being caught (call it from a catch
+  // block): debug log, error box, and going on or ending the program.
+  void HandleException(QObject* Sender);
+
+  // Shows a modal box and returns the answer: 1 for OK, 2 for Cancel.
+  // Flags as the error box uses them: 1 (OK and Cancel) + 16 (error icon).
+  int MessageBox(const std::string& Text, const std::string& Caption, int Flags);
+
+ private:
+  void AddForm(QWidget* Form);
+
+  std::unique_ptr<QApplication> Qt_;
+  std::vector<QWidget*> Forms_;  // owned, in creation order
+  QWidget* MainForm_ = nullptr;
+  std::string Title_;
+  std::string ExeTitle_;
+
+  // Failure reporting state.
+  bool Handling_ = false;     // from HandleException's start until the box is answered
+  bool Silenced_ = false;     // the user chose to end: nothing is reported any more
+  bool Initialized_ = false;  // set by Initialize
+  bool Terminated_ = false;   // set by Terminate
+  int IdleLock_ = 0;          // raised while the error box is up
+};
+
+// The one application object, set by TApplication's constructor.
+extern TApplication* Application;
+
+template <class T>
+void TApplication::CreateForm(T*& Reference) {
+  void* Memory = ::operator new(sizeof(T));
+  Reference = static_cast<T*>(Memory);
+  try {
+    new (Memory) T();
+  } catch (...) {
+    Reference = nullptr;
+    ::operator delete(Memory);
+    throw;
+  }
+  AddForm(Reference);
+}
