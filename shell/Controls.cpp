@@ -37,6 +37,12 @@ void TButton::keyPressEvent(QKeyEvent* Event) {
     focusNextPrevChild(false);
     return;
   }
+  if (Key == Qt::Key_Right || Key == Qt::Key_Down || Key == Qt::Key_Left || Key == Qt::Key_Up) {
+    // With modifier keys the arrows mean nothing here (QAbstractButton would
+    // move among buttons).
+    Event->ignore();
+    return;
+  }
   if (IsEnterKey(Key)) {
     // Enter clicks on its release, and only without modifier keys.
     if (!Plain) {
