@@ -143,8 +143,12 @@ TEST_F(MainWindow, OpensFromItsStoredLayout) {
     EXPECT_EQ(C.Control->objectName(), C.Name);
     EXPECT_EQ(Children.value(I), C.Control);
     EXPECT_EQ(C.Control->pos(), C.Place.topLeft());
-    if (C.Place.width()) EXPECT_EQ(C.Control->width(), C.Place.width());
-    if (C.Place.height()) EXPECT_EQ(C.Control->height(), C.Place.height());
+    if (C.Place.width()) {
+      EXPECT_EQ(C.Control->width(), C.Place.width());
+    }
+    if (C.Place.height()) {
+      EXPECT_EQ(C.Control->height(), C.Place.height());
+    }
   }
   EXPECT_EQ(F().Button1->text(), "Enter");
   for (TEdit* E : {F().Edit1, F().Edit2, F().Edit3, F().Edit4}) {
@@ -191,13 +195,17 @@ TEST_F(MainWindow, TabWalksTheTabOrderAndSelectsTheFieldEntered) {
   for (const QWidget* Next : Forward) {
     Key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), Next);
-    if (auto* E = qobject_cast<const TEdit*>(Next)) EXPECT_EQ(E->selectedText(), "12");
+    if (auto* E = qobject_cast<const TEdit*>(Next)) {
+      EXPECT_EQ(E->selectedText(), "12");
+    }
   }
   const QWidget* Backward[] = {F().Edit4, F().Edit3, F().Edit2, F().Edit1, F().Button1};
   for (const QWidget* Next : Backward) {
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), Next);
-    if (auto* E = qobject_cast<const TEdit*>(Next)) EXPECT_EQ(E->selectedText(), "12");
+    if (auto* E = qobject_cast<const TEdit*>(Next)) {
+      EXPECT_EQ(E->selectedText(), "12");
+    }
   }
 }
 
