@@ -1,7 +1,8 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Soak: drives the real program for many Enter commands and watches it.
 
-    python3 bench/soak.py [--program build/app/lines] [--commands 10000] [--seed 1]
+    bash bench/soak.sh [--commands 10000] [--seed 1]
+    /usr/bin/python3 bench/soak.py [--program build/app/lines] [--commands 10000] [--seed 1]
 
 It starts its own Xvfb, starts the program there with a debug log, and then,
 as a user at the keyboard would, for every command: Tab into each of the four
@@ -205,7 +206,7 @@ class Pinger:
         self.d = d
         self.window = window
         self.root = d.screen().root
-        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask | X.StructureNotifyMask)
         self.protocols = d.intern_atom('WM_PROTOCOLS')
         self.ping = d.intern_atom('_NET_WM_PING')
         self.stamp = 1
