@@ -21,6 +21,8 @@
 
 #include <QObject>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -72,17 +74,28 @@ class TApplication : public QObject {
   const std::string& Title() const { return Title_; }
   // The running program file's name without its folder and last extension.
   const std::string& ExeTitle() const { return ExeTitle_; }
+  // The title for the program file at Path: "/usr/bin/lines" gives "lines",
+  // "a.b.exe" gives "a.b".
+  static std::string TitleFromPath(const std::string& Path);
 
   // Runs an event handler; a failure that escapes it is handed to
-  // HandleException(nullptr), after which delivery finishes normally.
+  // HandleException(nullptr), or to OnException when that is set, after
+  // which delivery finishes normally.
   template <class Handler>
   void DeliverMessage(Handler&& Run) {
     try {
       std::forward<Handler>(Run)();
     } catch (...) {
-      HandleException(nullptr);
+      if (OnException)
+        OnException(std::current_exception());
+      else
+        HandleException(nullptr);
     }
   }
+
+  // Takes the place of the failure reporting when set (tests watch the
+  // failures of event handlers through it).
+  std::function<void(std::exception_ptr)> OnException;
 
   // Handles the failure currently being caught (call it from a catch
   // block): debug log, error box, and going on or ending the program.

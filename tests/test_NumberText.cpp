@@ -1,0 +1,491 @@
+#include "NumberText.h"
+
+#include <gmp.h>
+#include <gtest/gtest.h>
+#include <locale.h>
+
+#include <cfloat>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Exceptions.h"
+#include "FloatingPoint.h"
+
+namespace {
+
+constexpr TFormatSettings SettingsA{',', '\xA0'};
+constexpr TFormatSettings SettingsB{'.', ','};
+
+class NumberTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fpu::InitFloatingPoint();
+    Saved = FormatSettings;
+  }
+  void TearDown() override { FormatSettings = Saved; }
+
+  static void ExpectInvalidFloat(const std::string& Text) {
+    try {
+      TextToReal(Text);
+      ADD_FAILURE() << "read \"" << Text << "\"";
+    } catch (const EConvertError& E) {
+      EXPECT_EQ(E.Message(), "\"" + Text + "\" is an invalid float");
+    }
+  }
+  static void ExpectOverflow(const std::string& Text) {
+    try {
+      TextToReal(Text);
+      ADD_FAILURE() << "read \"" << Text << "\"";
+    } catch (const EOverflow& E) {
+      EXPECT_EQ(E.Message(), "Floating point overflow");
+    }
+    EXPECT_EQ(fpu::StatusWord() & fpu::FaultBits, 0);
+  }
+  // Exactly the value, the sign of a zero included.
+  static void ExpectReads(const std::string& Text, long double Expected) {
+    long double Got = 0;
+    ASSERT_NO_THROW(Got = TextToReal(Text)) << "\"" << Text << "\"";
+    EXPECT_EQ(Got, Expected) << "\"" << Text << "\"";
+    EXPECT_EQ(std::signbit(Got), std::signbit(Expected)) << "\"" << Text << "\"";
+  }
+
+  TFormatSettings Saved;
+};
+
+std::string WithSeparator(std::string Text, char Separator) {
+  for (char& C : Text)
+    if (C == '.') C = Separator;
+  return Text;
+}
+
+// --- Reading ----------------------------------------------------------------
+
+TEST_F(NumberTextTest, ReadsUnderBothSettings) {
+  using R = std::optional<long double>;  // nullopt: not a number
+  const R No = std::nullopt;
+  struct Case {
+    std::string Text;
+    R A, B;
+  };
+  const Case Cases[] = {
+      {"1,5", 1.5L, No},
+      {"1.5", No, 1.5L},
+      {" 2 ", 2.0L, 2.0L},
+      {"", No, No},
+      {"1e3", 1000.0L, 1000.0L},
+      {"1E3", 1000.0L, 1000.0L},
+      {"1e+3", 1000.0L, 1000.0L},
+      {"abc", No, No},
+      {",5", 0.5L, No},
+      {".5", No, 0.5L},
+      {"5,", 5.0L, No},
+      {"5.", No, 5.0L},
+      {"-,5", -0.5L, No},
+      {"-.5", No, -0.5L},
+      {"+5", 5.0L, 5.0L},
+      {"1E-2", 0.01L, 0.01L},
+      {"1,5e3", 1500.0L, No},
+      {"1.5e3", No, 1500.0L},
+      {"1,2,3", No, No},
+      {"1 000", No, No},
+      {"0001", 1.0L, 1.0L},
+      {"\t7\t", 7.0L, 7.0L},
+      {" -0 ", -0.0L, -0.0L},
+      {"1e", No, No},
+      {"1e+", No, No},
+      {"e5", No, No},
+      {"--5", No, No},
+      {"+-5", No, No},
+      {"-", No, No},
+      {".", No, No},
+      {",", No, No},
+      {"0x10", No, No},
+      {"$10", No, No},
+      {"Inf", No, No},
+      {"NaN", No, No},
+      // The separator is replaced before trimming, and only its first
+      // occurrence; the thousand separator is refused anywhere.
+      {"\n3,25\r\n", 3.25L, No},
+      {"1\xA0" "000", No, No},
+      {"2,5\xA0", No, No},
+      {"\xA0" "2", No, No},
+      {"1e-3", 0.001L, 0.001L},
+      {"-1,5E+2", -150.0L, No},
+      {"1.5E+2.", No, No},
+      {"1 e3", No, No},
+      {"1e 3", No, No},
+      {"1e3.", No, No},
+      {"1e+-3", No, No},
+      {"+", No, No},
+      {"5e-0", 5.0L, 5.0L},
+      {"0,000", 0.0L, No},
+  };
+  for (const TFormatSettings& Settings : {SettingsA, SettingsB}) {
+    FormatSettings = Settings;
+    const bool IsA = Settings.DecimalSeparator == ',';
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(std::string(IsA ? "A: \"" : "B: \"") + C.Text + "\"");
+      const R& Expected = IsA ? C.A : C.B;
+      if (Expected)
+        ExpectReads(C.Text, *Expected);
+      else
+        ExpectInvalidFloat(C.Text);
+    }
+  }
+}
+
+TEST_F(NumberTextTest, LengthLimitCountsOnlyWhatTrimmingLeaves) {
+  FormatSettings = SettingsB;
+  const std::string Ones(255, '1');
+  const long double Got = TextToReal("  \t" + Ones + "\n ");
+  const long double About = 1.1111111111111111111e254L;
+  EXPECT_LT(std::fabs(Got - About) / About, 1e-17L);
+  ExpectInvalidFloat(std::string(256, '1'));
+  ExpectInvalidFloat("-" + Ones);
+  ExpectReads("0." + std::string(253, '0'), 0.0L);
+  ExpectInvalidFloat(" 0." + std::string(254, '0') + " ");
+}
+
+TEST_F(NumberTextTest, ExtremeMagnitudes) {
+  FormatSettings = SettingsB;
+  // Twenty digits still fit 64 bits exactly.
+  ExpectReads("12345678901234567890", 12345678901234567890.0L);
+  EXPECT_EQ(RealToText(fpu::StoreDouble(TextToReal("12345678901234567890"))), "1.23456789012346E19");
+
+  const long double Tiny = TextToReal("1e-400");
+  EXPECT_GT(Tiny, 0.0L);
+  EXPECT_LT(std::fabs(Tiny - 1e-400L) / 1e-400L, 1e-15L);
+  EXPECT_EQ(fpu::StoreDouble(Tiny), 0.0);
+  ExpectReads("1e-5000", 0.0L);
+  ExpectReads("-1e-5000", -0.0L);
+  EXPECT_GT(TextToReal("1e-4940"), 0.0L);  // a denormal, silently
+
+  const long double Huge = TextToReal("1e400");
+  EXPECT_LT(std::fabs(Huge - 1e400L) / 1e400L, 1e-15L);
+  EXPECT_THROW(fpu::StoreDouble(Huge), EOverflow);
+  EXPECT_GT(TextToReal("1e4932"), 1e4931L);
+  ExpectOverflow("1e5000");
+  ExpectOverflow("-1e5000");
+  ExpectOverflow("1.2e4932");
+  ExpectOverflow("1000e4930");
+
+  // The net exponent, not the value, decides whether a power of ten overflows.
+  ExpectReads("0e9862", 0.0L);
+  ExpectReads("0e-9862", 0.0L);
+  ExpectOverflow("0e9863");
+  ExpectOverflow("0e-9863");
+  ExpectOverflow("1e-9863");
+  ExpectReads("0.0e9863", 0.0L);
+  ExpectOverflow("0.00e9865");
+  ExpectOverflow("0.1e9863");
+  ExpectReads("1" + std::string(100, '0') + "e-9862", 0.0L);
+
+  // Exponents past 32 bits overflow, whatever the mantissa, and never wrap.
+  for (const char* Text : {"1e2147483648", "1e-2147483648", "0e2147483648", "1e99999999999999999999",
+                           "-0e-99999999999999999999999999999999", "1e2147483647"})
+    ExpectOverflow(Text);
+  ExpectInvalidFloat("1e99999999999999999999x");
+
+  // Rounded once to extended, then once more when stored.
+  EXPECT_EQ(fpu::StoreDouble(TextToReal("263670813.0337e-6")), std::nextafter(263.6708130337, 1e9));
+}
+
+// Texts of up to 19 significant digits with a net exponent of at most 27
+// read as the decimal value rounded once to extended, ties to even.
+long double NearestExtended(const std::string& Digits, int Net) {
+  mpz_t Num, Den, A, B, Q, R;
+  mpz_inits(Num, Den, A, B, Q, R, nullptr);
+  mpz_set_str(Num, Digits.c_str(), 10);
+  mpz_ui_pow_ui(Den, 10, static_cast<unsigned long>(std::abs(Net)));
+  if (Net >= 0) {
+    mpz_mul(Num, Num, Den);
+    mpz_set_ui(Den, 1);
+  }
+  long double Result = 0;
+  if (mpz_sgn(Num) != 0) {
+    // Num / Den = (Q + R / B) * 2^-Shift with Q of exactly 64 bits.
+    long Shift = static_cast<long>(mpz_sizeinbase(Den, 2)) - static_cast<long>(mpz_sizeinbase(Num, 2)) + 64;
+    for (;;) {
+      mpz_set(A, Num);
+      mpz_set(B, Den);
+      if (Shift >= 0)
+        mpz_mul_2exp(A, A, static_cast<mp_bitcnt_t>(Shift));
+      else
+        mpz_mul_2exp(B, B, static_cast<mp_bitcnt_t>(-Shift));
+      mpz_tdiv_qr(Q, R, A, B);
+      const size_t Bits = mpz_sizeinbase(Q, 2);
+      if (Bits == 64) break;
+      Shift += Bits < 64 ? 1 : -1;
+    }
+    mpz_mul_2exp(R, R, 1);
+    const int Half = mpz_cmp(R, B);
+    std::uint64_t M = mpz_get_ui(Q);
+    if (Half > 0 || (Half == 0 && (M & 1))) {
+      if (++M == 0) {
+        M = 1ULL << 63;
+        --Shift;
+      }
+    }
+    Result = std::ldexp(static_cast<long double>(M), static_cast<int>(-Shift));
+  }
+  mpz_clears(Num, Den, A, B, Q, R, nullptr);
+  return Result;
+}
+
+TEST_F(NumberTextTest, OrdinaryTextsReadAsTheNearestExtended) {
+  FormatSettings = SettingsA;
+  std::mt19937_64 Random(20240521);
+  for (int Round = 0; Round < 3000; ++Round) {
+    const int Length = 1 + static_cast<int>(Random() % 19);
+    std::string Digits;
+    for (int I = 0; I < Length; ++I) Digits += static_cast<char>('0' + Random() % 10);
+    const int Point = static_cast<int>(Random() % (Length + 1));
+    const int Exponent = static_cast<int>(Random() % 41) - 20;
+    const int Net = Exponent - (Length - Point);
+    if (Net < -27 || Net > 27) continue;
+    std::string Text = Digits.substr(0, Point) + "," + Digits.substr(Point);
+    if (Text == ",") continue;
+    Text += "e" + std::to_string(Exponent);
+    SCOPED_TRACE(Text);
+    EXPECT_EQ(TextToReal(Text), NearestExtended(Digits, Net));
+  }
+}
+
+// --- Writing ----------------------------------------------------------------
+
+struct WriteCase {
+  double Value;
+  const char* Double;
+  const char* Extended;
+};
+
+
+TEST_F(NumberTextTest, WritesBothVariantsWithEitherSeparator) {
+  // Kept local: GCC 12 misplaces the entries of a namespace-scope table that
+  // mixes run-time (rounding-mode dependent) and constant initialisers.
+  const WriteCase Cases[] = {
+      {0.0, "0", "0"},
+      {-0.0, "-0", "-0"},
+      {0.5, "0.5", "0.5"},
+      {-2.5, "-2.5", "-2.5"},
+      {100, "100", "100"},
+      {1.0 / 3, "0.33333333333333", "0.33333333333333"},
+      {2.0 / 3, "0.66666666666666", "0.66666666666666"},
+      {0.1 + 0.2, "0.3", "0.3"},
+      {0.0001, "0.0001", "0.0001"},
+      {0.00001, "0.00001", "0.00001"},
+      {0.000012345678901234, "0.0000123456789", "0.0000123456789"},
+      {0.000001, "1E-6", "1E-6"},
+      {9.99999999999998E-7, "1E-6", "9.99999999999998E-7"},
+      {-1.5E-7, "-1.5E-7", "-1.5E-7"},
+      {9.99999E-6, "9.99999E-6", "9.99999E-6"},
+      {9.999999999999999E-6, "1E-5", "1E-5"},
+      {1E14, "100000000000000", "100000000000000"},
+      {1E15, "1E15", "1E15"},
+      {1E16, "1E16", "1E16"},
+      {123456789012345, "123456789012345", "123456789012345"},
+      {-123456789012345, "-1.23456789012345E14", "-1.23456789012345E14"},
+      {-12345678901234.5, "-12345678901234.5", "-12345678901234.5"},
+      {1.23456789012345678, "1.23456789012346", "1.23456789012345"},
+      {123456789.123456789, "123456789.123457", "123456789.123456"},
+      {8.871154005702815, "8.87115400570282", "8.87115400570281"},
+      {99999999999999.95, "100000000000000", "99999999999999.9"},
+      {999999999999999.9, "1E15", "999999999999999.88"},
+      {1.5707963267948966, "1.5707963267949", "1.57079632679489"},
+      {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324", "4.94065645841247E-324"},
+      {std::numeric_limits<double>::max(), "1.79769313486232E308", "1.79769313486232E308"},
+      // Beyond the rows above: both signs of the scientific form, a carry in
+      // the fixed text, and exponents that need every digit.
+      {-1E300, "-1E300", "-1E300"},
+      {12345.678, "12345.678", "12345.678"},
+      {0.9999999999999999, "1", "1"},
+      {2.5E-300, "2.5E-300", "2.5E-300"},
+      {-999999999999999.0, "-9.99999999999999E14", "-9.99999999999999E14"},
+      {9999999999999998.0, "1E16", "1E16"},
+      // Either side of the distance below a power of ten.
+      {9.999999999999979E-7, "1E-6", "9.99999999999998E-7"},
+      {9.99999999999997E-7, "9.99999999999997E-7", "9.99999999999997E-7"},
+  };
+  for (const TFormatSettings& Settings : {SettingsB, SettingsA}) {
+    FormatSettings = Settings;
+    for (const WriteCase& C : Cases) {
+      SCOPED_TRACE(C.Double);
+      EXPECT_EQ(RealToText(C.Value), WithSeparator(C.Double, Settings.DecimalSeparator));
+      EXPECT_EQ(RealToText(static_cast<long double>(C.Value)),
+                WithSeparator(C.Extended, Settings.DecimalSeparator));
+    }
+  }
+}
+
+TEST_F(NumberTextTest, WritesExtendedValuesBeyondTheDoubleRange) {
+  FormatSettings = SettingsB;
+  struct Case {
+    long double Value;
+    const char* Text;
+  };
+  const Case Cases[] = {
+      {LDBL_MAX, "1.18973149535723E4932"},
+      {-LDBL_MAX, "-1.18973149535723E4932"},
+      {LDBL_TRUE_MIN, "3.64519953188247E-4951"},
+      {LDBL_MIN, "3.36210314311209E-4932"},
+      {1E-4000L, "1E-4000"},
+      {fpu::Div(1.0L, 3.0L), "0.33333333333333"},
+      {fpu::Div(2.0E-7L, 3.0L), "6.66666666666667E-8"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(RealToText(C.Value), C.Text);
+}
+
+TEST_F(NumberTextTest, InfinitiesHaveTextsAndNaNFails) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(RealToText(Inf), "+Inf");
+  EXPECT_EQ(RealToText(-Inf), "-Inf");
+  EXPECT_EQ(RealToText(static_cast<long double>(Inf)), "+Inf");
+  EXPECT_EQ(RealToText(-static_cast<long double>(Inf)), "-Inf");
+  for (int Variant = 0; Variant < 2; ++Variant) {
+    try {
+      if (Variant)
+        RealToText(std::numeric_limits<long double>::quiet_NaN());
+      else
+        RealToText(std::numeric_limits<double>::quiet_NaN());
+      ADD_FAILURE() << "a NaN has a text";
+    } catch (const EInvalidOp& E) {
+      EXPECT_EQ(E.Message(), "Invalid floating point operation");
+    }
+    EXPECT_EQ(fpu::StatusWord() & fpu::FaultBits, 0);
+  }
+}
+
+TEST_F(NumberTextTest, AnglesAsTheEnterCommandWritesThem) {
+  FormatSettings = SettingsB;
+  struct Case {
+    double M, P;
+    const char* Text;
+  };
+  const Case Cases[] = {
+      {3, 3, "0"},
+      {1, 0, "0.78539816339744"},
+      {0, 1, "0.78539816339744"},
+      {2, 1, "0.32175055439664"},
+      {0.5, 0, "0.4636476090008"},
+      {2, 0, "1.10714871779409"},
+      {1000, 0, "1.56979632712823"},
+      {0.00001, 0, "9.99999999966667E-6"},
+  };
+  for (const Case& C : Cases) {
+    const double T = fpu::StoreDouble(
+        std::fabs(fpu::Div(fpu::Sub(C.M, C.P), fpu::Add(fpu::Mul(C.P, C.M), 1.0L))));
+    EXPECT_EQ(RealToText(fpu::ArcTan2(T, 1.0L)), C.Text) << C.M << " " << C.P;
+  }
+}
+
+// Whatever is written reads back under the same settings, within the 15
+// digits shown.
+TEST_F(NumberTextTest, WrittenTextsReadBack) {
+  std::mt19937_64 Random(77);
+  for (const TFormatSettings& Settings : {SettingsA, SettingsB}) {
+    FormatSettings = Settings;
+    for (int Round = 0; Round < 4000; ++Round) {
+      const double Mantissa = std::ldexp(static_cast<double>(Random() >> 11), -53);
+      const int Exponent = static_cast<int>(Random() % 120) - 60;
+      const double V = (Round & 1 ? -1 : 1) * (0.5 + Mantissa) * std::pow(10.0, Exponent);
+      for (int Variant = 0; Variant < 2; ++Variant) {
+        const std::string Text = Variant ? RealToText(static_cast<long double>(V)) : RealToText(V);
+        SCOPED_TRACE(Text);
+        const long double Back = TextToReal(Text);
+        // 15 significant digits, or 14 decimals cut off below 1.
+        const long double Magnitude = std::fabs(static_cast<long double>(V));
+        const long double Tolerance = Magnitude < 1e-5L ? 1e-14L * Magnitude : 2e-14L * std::max(Magnitude, 1.0L);
+        EXPECT_LE(std::fabs(Back - V), Tolerance);
+      }
+    }
+  }
+}
+
+// --- Settings ---------------------------------------------------------------
+
+class FormatSettingsTest : public NumberTextTest {
+ protected:
+  void SetUp() override {
+    NumberTextTest::SetUp();
+    for (const char* Name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+      const char* Value = std::getenv(Name);
+      SavedEnvironment.emplace_back(Name, Value ? std::optional<std::string>(Value) : std::nullopt);
+      unsetenv(Name);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [Name, Value] : SavedEnvironment) {
+      if (Value)
+        setenv(Name.c_str(), Value->c_str(), 1);
+      else
+        unsetenv(Name.c_str());
+    }
+    NumberTextTest::TearDown();
+  }
+  static bool HaveLocale(const char* Name) {
+    locale_t L = newlocale(LC_NUMERIC_MASK, Name, static_cast<locale_t>(0));
+    if (L) freelocale(L);
+    return L != static_cast<locale_t>(0);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> SavedEnvironment;
+};
+
+TEST_F(FormatSettingsTest, CLocaleKeepsTheDefaultThousandSeparator) {
+  FormatSettings = SettingsA;
+  setenv("LC_ALL", "C", 1);
+  ReadFormatSettings();
+  EXPECT_EQ(FormatSettings.DecimalSeparator, '.');
+  EXPECT_EQ(FormatSettings.ThousandSeparator, ',');  // the C locale has none
+}
+
+TEST_F(FormatSettingsTest, CommaLocaleFromEachVariableInItsOrder) {
+  if (!HaveLocale("de_DE.UTF-8")) GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed";
+  const std::string ProcessLocale = setlocale(LC_NUMERIC, nullptr);
+  struct Case {
+    const char *All, *Numeric, *Lang;
+    char Decimal, Thousand;
+  };
+  const Case Cases[] = {
+      {"de_DE.UTF-8", nullptr, nullptr, ',', '.'},
+      {nullptr, "de_DE.UTF-8", "C", ',', '.'},
+      {nullptr, nullptr, "de_DE.UTF-8", ',', '.'},
+      {"C", "de_DE.UTF-8", "de_DE.UTF-8", '.', ','},
+      {nullptr, "C", "de_DE.UTF-8", '.', ','},
+  };
+  for (const Case& C : Cases) {
+    for (auto [Name, Value] : {std::pair{"LC_ALL", C.All}, {"LC_NUMERIC", C.Numeric}, {"LANG", C.Lang}}) {
+      if (Value)
+        setenv(Name, Value, 1);
+      else
+        unsetenv(Name);
+    }
+    ReadFormatSettings();
+    EXPECT_EQ(FormatSettings.DecimalSeparator, C.Decimal);
+    EXPECT_EQ(FormatSettings.ThousandSeparator, C.Thousand);
+  }
+  EXPECT_EQ(setlocale(LC_NUMERIC, nullptr), ProcessLocale);
+
+  // German texts: the point groups thousands, so it is never accepted.
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  ReadFormatSettings();
+  EXPECT_EQ(TextToReal("-1,25"), -1.25L);
+  ExpectInvalidFloat("1.000");
+  EXPECT_EQ(RealToText(0.5), "0,5");
+}
+
+TEST_F(FormatSettingsTest, UnknownLocaleKeepsTheDefaults) {
+  FormatSettings = SettingsA;
+  setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
+  ReadFormatSettings();
+  EXPECT_EQ(FormatSettings.DecimalSeparator, '.');
+  EXPECT_EQ(FormatSettings.ThousandSeparator, ',');
+}
+
+}  // namespace
