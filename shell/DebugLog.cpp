@@ -9,18 +9,13 @@
 #include <optional>
 #include <system_error>
 
+#include "Application.h"
+
 namespace {
 
 constexpr std::string_view ArgumentPrefix = "--debug-log=";
 
 std::FILE* LogFile = nullptr;
-
-// The program file's name without its folder and its last extension.
-std::string ProgramName(const std::string& ProgramFile) {
-  std::string Name = ProgramFile.substr(ProgramFile.find_last_of('/') + 1);
-  std::string::size_type Dot = Name.find_last_of('.');
-  return Dot == std::string::npos ? Name : Name.substr(0, Dot);
-}
 
 // The command line as the process was started with it, program name first:
 // the arguments of main before any library had a chance to take some out.
@@ -62,7 +57,7 @@ std::string DebugLogFileName(const std::vector<std::string>& Arguments,
   for (std::size_t I = 1; I < Arguments.size(); ++I)
     if (Arguments[I].starts_with(ArgumentPrefix)) Named = Arguments[I].substr(ArgumentPrefix.size());
   if (!Named)
-    if (const char* Value = GetEnvironment((ProgramName(ProgramFile) + "_debuglog").c_str()))
+    if (const char* Value = GetEnvironment((TApplication::TitleFromPath(ProgramFile) + "_debuglog").c_str()))
       Named = Value;
   if (!Named || Named->empty()) return {};
   std::error_code Error;

@@ -19,16 +19,17 @@ TRaiseSite::~TRaiseSite() { RaiseSite = Previous_; }
 
 Exception::Exception(std::string Message) : Message_(std::move(Message)) {
   void* Frames[MaxFrames];
-  int Count = backtrace(Frames, MaxFrames);
-  // Frame 0 lies in this constructor. The failure classes' own constructors
-  // are always inlined into the place that makes the failure, so frame 1 is
-  // that place, unless a helper raises on behalf of a routine further out.
+  const int Count = backtrace(Frames, MaxFrames);
+  // The failure classes' own constructors are always inlined into the place
+  // that makes the failure, so this constructor returns right there, unless
+  // a helper raises on behalf of a routine further out. The frames before it
+  // (this constructor's, and any a sanitizer adds) are left out.
+  void* const Site = RaiseSite ? RaiseSite : __builtin_return_address(0);
   int First = 1;
-  if (RaiseSite)
-    for (int I = 1; I < Count; ++I)
-      if (Frames[I] == RaiseSite) {
-        First = I;
-        break;
-      }
+  for (int I = 0; I < Count; ++I)
+    if (Frames[I] == Site) {
+      First = I;
+      break;
+    }
   if (First < Count) Addresses_.assign(Frames + First, Frames + Count);
 }

@@ -26,7 +26,8 @@
 
 class Exception : public std::exception {
  public:
-  explicit Exception(std::string Message);
+  // Never inlined: where it returns to is where the failure arose.
+  [[gnu::noinline]] explicit Exception(std::string Message);
   const char* what() const noexcept override { return Message_.c_str(); }
   const std::string& Message() const noexcept { return Message_; }
   // Where the failure arose, then the return addresses of the routines it

@@ -22,7 +22,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -133,7 +132,10 @@ std::vector<std::string> LogLines(const std::string& FileName) {
 // address line; returns the index after it.
 std::size_t ExpectReport(const std::vector<std::string>& Lines, std::size_t At,
                          const std::string& Heading) {
-  static const std::regex AddressLine("  \\$[0-9A-F]{16}");
+  auto IsAddressLine = [](const std::string& Line) {
+    return Line.size() == 19 && Line.starts_with("  $") &&
+           Line.find_first_not_of("0123456789ABCDEF", 3) == std::string::npos;
+  };
   if (At + 2 >= Lines.size()) {
     ADD_FAILURE() << "no report \"" << Heading << "\" at line " << At;
     return Lines.size();
@@ -141,8 +143,8 @@ std::size_t ExpectReport(const std::vector<std::string>& Lines, std::size_t At,
   EXPECT_EQ(Lines[At], Heading);
   EXPECT_EQ(Lines[At + 1], "  Stack trace:");
   std::size_t I = At + 2;
-  EXPECT_TRUE(std::regex_match(Lines[I], AddressLine)) << Lines[I];
-  while (I < Lines.size() && std::regex_match(Lines[I], AddressLine)) ++I;
+  EXPECT_TRUE(IsAddressLine(Lines[I])) << Lines[I];
+  while (I < Lines.size() && IsAddressLine(Lines[I])) ++I;
   return I;
 }
 
