@@ -6,10 +6,13 @@
 #   bash tests/e2e_window.sh PROGRAM [SCREENSHOT.png]
 #
 # With a second argument it also saves the window, frame included, after the
-# command m = 2, k = 1, p = 1, q = 3.
+# command m = 2, k = 1, p = 1, q = 3. With E2E_SCREEN (say 640x480x24) it
+# runs on a screen of that size, smaller than the window, and checks only
+# where the window opens and that Alt+F4 ends it.
 set -euo pipefail
 program=$1
 screenshot=${2:-}
+screen=${E2E_SCREEN:-1280x1024x24}
 
 work=$(mktemp -d)
 pids=()
@@ -31,7 +34,7 @@ wait_for() {
 }
 
 # A display of our own; Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -1 "$work/display")
@@ -63,28 +66,36 @@ geometry=$(awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2}
                     END{gsub(/ /,"",x); gsub(/ /,"",y); gsub(/ /,"",w); gsub(/ /,"",h); print x","y","w","h}' <<<"$info")
 [[ $geometry == 309,186,662,451 ]] || fail "client geometry $geometry"
 
-# Type as a user does: Tab into each field, then back to Enter and press it.
 xdotool windowactivate --sync "$window"
 wait_for 10 bash -c "[[ \$(xdotool getactivewindow) == $window ]]" || fail "the window is not active"
-for text in 2 1 1 3; do
-  xdotool key Tab
-  xdotool type --delay 20 "$text"
-done
-xdotool key Tab Return
-# The first line crosses paint-box column 0 at row 1, the second at row 3;
-# the paint box sits at (11, 10) in the client area.
-pixel() { convert "$work/client.png" -format "%[pixel:p{$1,$2}]" info:; }
-drawn() {
-  import -window "$window" "$work/client.png" &&
-    [[ $(pixel 11 11) == "srgb(0,128,0)" && $(pixel 11 13) == "srgb(255,0,0)" ]]
-}
-wait_for 10 drawn || fail "the lines are not drawn: $(pixel 11 11) $(pixel 11 13)"
 
-if [[ -n $screenshot ]]; then
-  # The frame as well: the window manager's parent of the client window.
-  frame=$(xwininfo -id "$window" -tree | awk '/Parent window id/{print $4}')
-  import -window "$frame" "$screenshot"
-fi
+# Types as a user does: Tab into each field, then back to Enter and press
+# it; then looks for the lines. The first line crosses paint-box column 0 at
+# row 1, the second at row 3; the paint box sits at (11, 10) in the client
+# area.
+enter_and_check() {
+  for text in 2 1 1 3; do
+    xdotool key Tab
+    xdotool type --delay 20 "$text"
+  done
+  xdotool key Tab Return
+  pixel() { convert "$work/client.png" -format "%[pixel:p{$1,$2}]" info:; }
+  drawn() {
+    import -window "$window" "$work/client.png" &&
+      [[ $(pixel 11 11) == "srgb(0,128,0)" && $(pixel 11 13) == "srgb(255,0,0)" ]]
+  }
+  wait_for 10 drawn || fail "the lines are not drawn: $(pixel 11 11) $(pixel 11 13)"
+
+  if [[ -n $screenshot ]]; then
+    # The frame as well: the window manager's parent of the client window.
+    local frame
+    frame=$(xwininfo -id "$window" -tree | awk '/Parent window id/{print $4}')
+    import -window "$frame" "$screenshot"
+  fi
+}
+# On a screen smaller than the window part of it lies off the screen, where
+# it cannot be read back.
+[[ -n ${E2E_SCREEN:-} ]] || enter_and_check
 
 # Alt+F4 through the window manager closes it, without a question.
 xdotool key alt+F4

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -155,6 +156,9 @@ TEST_F(MainWindow, OpensFromItsStoredLayout) {
     EXPECT_EQ(E->Text(), "");
     EXPECT_FALSE(E->isReadOnly());
     EXPECT_EQ(E->height(), E->sizeHint().height());  // follows the font
+    E->setText(QString(40000, u'1'));                // no length limit
+    EXPECT_EQ(E->text().size(), 40000);
+    E->clear();
   }
   const char* Captions[] = {"m", "k", "p", "q", "Label5", "Label5"};
   TLabel* Labels[] = {F().Label1, F().Label2, F().Label3, F().Label4, F().Label5, F().Label6};
@@ -312,6 +316,19 @@ TEST_F(MainWindow, FocusComesBackWhenTheWindowIsActivatedAgain) {
   F().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   EXPECT_EQ(QApplication::focusWidget(), F().Edit3);
+}
+
+TEST_F(MainWindow, ResizingMovesNoControlAndShowsNoScrollBars) {
+  EXPECT_EQ(F().minimumSize(), QSize(0, 0));
+  EXPECT_EQ(F().maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  std::vector<std::pair<QWidget*, QRect>> Before;
+  for (QWidget* W : F().findChildren<QWidget*>()) Before.push_back({W, W->geometry()});
+  for (QSize Size : {QSize(300, 200), QSize(1200, 900)}) {
+    F().resize(Size);
+    EXPECT_EQ(F().size(), Size);
+    for (auto [W, Place] : Before) EXPECT_EQ(W->geometry(), Place) << W->objectName().toStdString();
+    EXPECT_TRUE(F().findChildren<QScrollBar*>().isEmpty());
+  }
 }
 
 // --- the Enter command -----------------------------------------------------
