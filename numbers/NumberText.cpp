@@ -113,8 +113,19 @@ long double PowerOfTen(long long K) {
   return PowersOfTen()[K];
 }
 
-long double Scale(long double N, long long Net) {
-  return Net >= 0 ? fpu::Mul(N, PowerOfTen(Net)) : fpu::Div(N, PowerOfTen(-Net));
+// N has at most 255 digits, so it stays below 10^255: its product with a
+// power up to 10^4000 and any quotient by a power stay inside the extended
+// range, and no operand is ever an infinity or a NaN. Only the larger
+// products, and every product of the second step, can fault; they alone pay
+// for the checked multiplication. The plain operations are the same x87
+// instructions under the same control word, so they round exactly as the
+// checked ones would.
+constexpr long long LargestSafeProduct = 4000;
+
+long double Scale(long double N, long long Net, bool MayOverflow) {
+  if (Net < 0) return N / PowerOfTen(-Net);
+  if (!MayOverflow && Net <= LargestSafeProduct) return N * PowerOfTen(Net);
+  return fpu::Mul(N, PowerOfTen(Net));
 }
 
 // ---------------------------------------------------------------------------
@@ -300,10 +311,15 @@ std::string ScientificText(const TParts& Enlarged, const TParts& Value, const TV
 
 std::string Format(long double V, const TVariant& Variant) {
   const TParts Value = Decompose(V);
+  constexpr std::uint64_t Integer = 1ULL << 63;  // the explicit leading bit
   if (Value.BiasedExponent == 0x7FFF) {
-    if ((Value.Mantissa << 1) == 0) return Value.Negative ? "-Inf" : "+Inf";
-    fpu::RaiseFault(InvalidBit);  // the comparison with 0.00001 fails on a NaN
+    if (Value.Mantissa == Integer) return Value.Negative ? "-Inf" : "+Inf";
+    // The comparison with 0.00001 fails on a NaN.
+    fpu::RaiseFault(InvalidBit);
   }
+  // Without its leading bit a value is no operand for the unit: it refuses
+  // the first step below as an invalid operation.
+  if (Value.BiasedExponent != 0 && !(Value.Mantissa & Integer)) fpu::RaiseFault(InvalidBit);
   const long double A = Value.Negative ? -V : V;
   const bool Small = Value.Mantissa != 0 && A < 1E-5L;
 
@@ -313,8 +329,11 @@ std::string Format(long double V, const TVariant& Variant) {
     const int Shift = -Value.Exponent;
     Whole = Shift >= 64 ? 0.0L : Compose(Value.Mantissa & ~((1ULL << Shift) - 1), Value.BiasedExponent);
   }
-  const long double Fraction = fpu::Sub(A, Whole);
-  const long double Ap = fpu::Add(Whole, fpu::Mul(Fraction, Variant.Enlarged));
+  // Finite operands, a fraction below 1: none of these steps can fault, so
+  // they run unchecked (the same instructions, rounded alike).
+  const long double Fraction = A - Whole;
+  const long double EnlargedFraction = Fraction * Variant.Enlarged;
+  const long double Ap = Whole + EnlargedFraction;
   const TParts Enlarged = Decompose(Ap);
   if (Small) return ScientificText(Enlarged, Value, Variant, true);
 
@@ -415,7 +434,7 @@ long double TextToReal(const std::string& Text) {
   if (I < End && (At(I) == '+' || At(I) == '-')) Negative = At(I++) == '-';
 
   // N accumulates exactly in 64 bits and, once it no longer fits, on in
-  // extended with each step rounded.
+  // extended with each step rounded; below 10^255 neither step can fault.
   std::uint64_t Exact = 0;
   bool Rounding = false;
   long double N = 0.0L;
@@ -429,7 +448,8 @@ long double TextToReal(const std::string& Text) {
       Rounding = true;
       N = static_cast<long double>(Exact);
     }
-    N = fpu::Add(fpu::Mul(N, 10.0L), static_cast<long double>(Digit));
+    N = N * 10.0L;
+    N = N + static_cast<long double>(Digit);
   };
 
   size_t Digits = 0;
@@ -475,10 +495,10 @@ long double TextToReal(const std::string& Text) {
   const long long Net = Exponent - AfterPoint;
   const long long Magnitude = Net < 0 ? -Net : Net;
   if (Net == 0) return Value;
-  if (Magnitude <= SplitPower) return Scale(Value, Net);
+  if (Magnitude <= SplitPower) return Scale(Value, Net, false);
   const long long Sign = Net < 0 ? -1 : 1;
-  Value = Scale(Value, Sign * SplitPower);
-  return Scale(Value, Sign * (Magnitude - SplitPower));
+  Value = Scale(Value, Sign * SplitPower, true);
+  return Scale(Value, Sign * (Magnitude - SplitPower), true);
 }
 
 std::string RealToText(long double Value) { return Format(Value, ExtendedVariant()); }
