@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-
 #include <limits>
 
 #include "Exceptions.h"
@@ -61,8 +60,7 @@ void TButton::keyPressEvent(QKeyEvent* Event) {
 void TButton::keyReleaseEvent(QKeyEvent* Event) {
   if (IsEnterKey(Event->key())) {
     if (Event->isAutoRepeat()) return;
-    const bool Matches =
-        PressedKey_ == Event->key() && PressedModifiers_ == HeldModifiers(Event);
+    const bool Matches = PressedKey_ == Event->key() && PressedModifiers_ == HeldModifiers(Event);
     PressedKey_ = 0;
     if (Matches) click();
     return;
@@ -116,8 +114,7 @@ void TEdit::keyPressEvent(QKeyEvent* Event) {
 
 void TEdit::keyReleaseEvent(QKeyEvent* Event) {
   if (IsEnterKey(Event->key()) && !Event->isAutoRepeat()) {
-    const bool Matches =
-        PressedKey_ == Event->key() && PressedModifiers_ == HeldModifiers(Event);
+    const bool Matches = PressedKey_ == Event->key() && PressedModifiers_ == HeldModifiers(Event);
     PressedKey_ = 0;
     if (Matches) selectAll();
   }
