@@ -84,9 +84,17 @@ std::string TEdit::Text() const { return text().toStdString(); }
 void TEdit::SetText(const std::string& Value) { setText(QString::fromStdString(Value)); }
 
 void TEdit::focusInEvent(QFocusEvent* Event) {
-  // QLineEdit itself selects everything when the focus comes by Tab,
-  // Shift+Tab or a shortcut.
   QLineEdit::focusInEvent(Event);
+  switch (Event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+      // Entered from the keyboard: the whole text, whatever was selected before.
+      selectAll();
+      break;
+    default:
+      break;
+  }
   SelectOnMouseRelease_ = Event->reason() == Qt::MouseFocusReason;
 }
 

@@ -193,6 +193,7 @@ TEST_F(MainWindow, FieldsCarryTheNamesOfTheirLabelsForScreenReaders) {
 TEST_F(MainWindow, TabWalksTheTabOrderAndSelectsTheFieldEntered) {
   TEdit* Edits[] = {F().Edit1, F().Edit2, F().Edit3, F().Edit4};
   for (TEdit* E : Edits) E->setText("12");
+  F().Edit2->setSelection(0, 1);  // a selection left from before gives way too
   const QWidget* Forward[] = {F().Edit1, F().Edit2, F().Edit3, F().Edit4, F().Button1};
   for (const QWidget* Next : Forward) {
     Key(Qt::Key_Tab);
