@@ -296,6 +296,14 @@ TEST_F(MainWindow, EscapeDoesNothingAnywhere) {
   EXPECT_EQ(F().Edit1->Text(), "7");
 }
 
+TEST_F(MainWindow, ClicksIntoThePaintBoxAndTheLabelsDoNothing) {
+  for (QWidget* W : std::initializer_list<QWidget*>{F().PaintBox1, F().Label1, F().Label6})
+    QTest::mouseClick(W, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(QApplication::focusWidget(), F().Button1);
+  EXPECT_TRUE(Failures.empty());
+  EXPECT_TRUE(Where(PaintBox(), Green).empty());
+}
+
 TEST_F(MainWindow, AClickIntoAFieldSelectsAllOnReleaseThenPlacesTheCaret) {
   F().Edit2->setText("123456");
   const QPoint Inside(10, F().Edit2->height() / 2);
