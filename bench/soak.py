@@ -242,18 +242,19 @@ def resident_kb(pid):
 
 
 def start_xvfb():
-    for n in range(140, 240):
-        if not os.path.exists('/tmp/.X11-unix/X%d' % n) and not os.path.exists('/tmp/.X%d-lock' % n):
-            name = ':%d' % n
-            server = subprocess.Popen(['Xvfb', name, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(100):
-                try:
-                    return server, display.Display(name), name
-                except Exception:
-                    time.sleep(0.05)
-            server.kill()
-    raise RuntimeError('no Xvfb display')
+    """An X server of our own; it picks a free display number and tells it."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24',
+                               '-nolisten', 'tcp'], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        number = f.readline().strip()
+    if not number:
+        server.kill()
+        raise RuntimeError('Xvfb did not start')
+    name = ':' + number
+    return server, display.Display(name), name
 
 
 def main():

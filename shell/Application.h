@@ -62,6 +62,11 @@ class TApplication : public QObject {
   void Terminate();
   bool Terminated() const { return Terminated_; }
   bool Initialized() const { return Initialized_; }
+  // The failure reporting's state: a failure is being handled; the user chose
+  // to end, so nothing is reported any more; the error box is up.
+  bool Handling() const { return Handling_; }
+  bool Silenced() const { return Silenced_; }
+  int IdleLock() const { return IdleLock_; }
 
   QWidget* MainForm() const { return MainForm_; }
 
@@ -102,6 +107,9 @@ class TApplication : public QObject {
 
  private:
   void AddForm(QWidget* Form);
+  // Ends the program from the failure reporting: tells the application to
+  // end and stops every running event loop; the caller then returns.
+  void EndProgram();
 
   std::unique_ptr<QApplication> Qt_;
   std::vector<QWidget*> Forms_;  // owned, in creation order
