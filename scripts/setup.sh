@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libgmp-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox xdotool x11-utils imagemagick libx11-dev
+  xvfb xauth openbox xdotool x11-utils imagemagick python3-xlib libx11-dev
   locales fonts-dejavu-core
   # sanitizers and fuzzing
   clang libclang-rt-14-dev libfuzzer-14-dev

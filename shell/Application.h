@@ -21,6 +21,8 @@
 
 #include <QObject>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -60,6 +62,11 @@ class TApplication : public QObject {
   void Terminate();
   bool Terminated() const { return Terminated_; }
   bool Initialized() const { return Initialized_; }
+  // The failure reporting's state: a failure is being handled; the user chose
+  // to end, so nothing is reported any more; the error box is up.
+  bool Handling() const { return Handling_; }
+  bool Silenced() const { return Silenced_; }
+  int IdleLock() const { return IdleLock_; }
 
   QWidget* MainForm() const { return MainForm_; }
 
@@ -67,17 +74,28 @@ class TApplication : public QObject {
   const std::string& Title() const { return Title_; }
   // The running program file's name without its folder and last extension.
   const std::string& ExeTitle() const { return ExeTitle_; }
+  // The title for the program file at Path: "/usr/bin/lines" gives "lines",
+  // "a.b.exe" gives "a.b".
+  static std::string TitleFromPath(const std::string& Path);
 
   // Runs an event handler; a failure that escapes it is handed to
-  // HandleException(nullptr), after which delivery finishes normally.
+  // HandleException(nullptr), or to OnException when that is set, after
+  // which delivery finishes normally.
   template <class Handler>
   void DeliverMessage(Handler&& Run) {
     try {
       std::forward<Handler>(Run)();
     } catch (...) {
-      HandleException(nullptr);
+      if (OnException)
+        OnException(std::current_exception());
+      else
+        HandleException(nullptr);
     }
   }
+
+  // Takes the place of the failure reporting when set (tests watch the
+  // failures of event handlers through it).
+  std::function<void(std::exception_ptr)> OnException;
 
   // Handles the failure currently being caught (call it from a catch
   // block): debug log, error box, and going on or ending the program.
@@ -89,6 +107,9 @@ class TApplication : public QObject {
 
  private:
   void AddForm(QWidget* Form);
+  // Ends the program from the failure reporting: tells the application to
+  // end and stops every running event loop; the caller then returns.
+  void EndProgram();
 
   std::unique_ptr<QApplication> Qt_;
   std::vector<QWidget*> Forms_;  // owned, in creation order

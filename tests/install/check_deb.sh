@@ -50,10 +50,11 @@ dpkg --root="$root" -s lines | grep -qx "Status: install ok installed" || fail "
 dpkg --root="$root" -L lines | grep -qx /usr/bin/lines || fail "dpkg does not list the program"
 
 # The installed program starts and shows its window.
-display=:$((200 + RANDOM % 500))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+display=:$(head -1 "$work/display")
 DISPLAY=$display "$root/usr/bin/lines" </dev/null >"$work/out.log" 2>&1 &
 pid=$!
 shown=

@@ -1,0 +1,101 @@
+#include "Unit1.h"
+
+#include <cstdint>
+#include <string>
+
+#include "Controls.h"
+#include "FloatingPoint.h"
+#include "NumberText.h"
+#include "ui_TFORM1.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1() {
+  Ui::TFORM1().setupUi(this);
+  BindControl(Button1, "Button1");
+  BindControl(Edit1, "Edit1");
+  BindControl(Edit2, "Edit2");
+  BindControl(Edit3, "Edit3");
+  BindControl(Edit4, "Edit4");
+  BindControl(Label1, "Label1");
+  BindControl(Label2, "Label2");
+  BindControl(Label3, "Label3");
+  BindControl(Label4, "Label4");
+  BindControl(Label5, "Label5");
+  BindControl(Label6, "Label6");
+  BindControl(PaintBox1, "PaintBox1");
+  BindEvents<TForm1>({{"Button1Click", &TForm1::Button1Click}});
+  Loaded();
+}
+
+namespace {
+
+// R(v): the pixel coordinate of an ordinate. Rounded to the nearest
+// integer, ties to even, as a signed 64-bit integer (EInvalidOp outside
+// [-2^63, 2^63)); of that only the low 32 bits, as a signed coordinate.
+std::int32_t R(double V) {
+  const std::int64_t Rounded = fpu::RoundToInt64(V);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(Rounded));
+}
+
+}  // namespace
+
+void TForm1::Button1Click(QObject* /*Sender*/) {
+  using namespace fpu;
+
+  // Each field is read just before it is converted; the value is stored as
+  // a double at once, so a number beyond the double range fails here, with
+  // the overflow, before the next field is looked at.
+  const double M = StoreDouble(TextToReal(Edit1->Text()));
+  const double K = StoreDouble(TextToReal(Edit2->Text()));
+  const double P = StoreDouble(TextToReal(Edit3->Text()));
+  const double Q = StoreDouble(TextToReal(Edit4->Text()));
+
+  // t = (m − p) / (p·m + 1), the tangent of the angle: p·m first, then the
+  // 1, then m − p, then the division (slopes whose product is −1 divide by
+  // zero). A negative t is turned round.
+  const long double PM = Mul(P, M);
+  const long double Denominator = Add(PM, 1.0L);
+  const long double Numerator = Sub(M, P);
+  double T = StoreDouble(Div(Numerator, Denominator));
+  if (T < 0) T = StoreDouble(Mul(T, -1.0L));
+
+  // The ordinates of both lines at x = −100 and x = 100.
+  const double Y1a = StoreDouble(Add(Mul(M, -100.0L), K));
+  const double Y1b = StoreDouble(Add(Mul(M, 100.0L), K));
+  const double Y2a = StoreDouble(Add(Mul(P, -100.0L), Q));
+  const double Y2b = StoreDouble(Add(Mul(P, 100.0L), Q));
+
+  // The first line is drawn completely before the second line's ordinates
+  // are rounded.
+  TCanvas& Canvas = PaintBox1->Canvas;
+  Canvas.Pen.Color = clGreen;
+  {
+    const std::int32_t From = R(Y1a);
+    const std::int32_t To = R(Y1b);
+    Canvas.Line(-100, From, 100, To);
+  }
+  Canvas.Pen.Color = clRed;
+  {
+    const std::int32_t From = R(Y2a);
+    const std::int32_t To = R(Y2b);
+    Canvas.Line(-100, From, 100, To);
+  }
+
+  // The angle stays in extended precision on its way into the text.
+  const long double Angle = ArcTan2(T, 1.0L);
+  Label5->SetCaption("Угол между прямыми(рад): " + RealToText(Angle));
+
+  if (M == P) {
+    Label6->SetCaption("Прямые параллельны");
+    return;
+  }
+  // The crossing point: x = (q − k) / (m − p), then y = x·m + k.
+  const long double QK = Sub(Q, K);
+  const long double MP = Sub(M, P);
+  const double X = StoreDouble(Div(QK, MP));
+  const double Y = StoreDouble(Add(Mul(X, M), K));
+  // "являютcя" is written with a Latin c, as the program always showed it.
+  Label6->SetCaption("Прямые не являютcя параллельными. Точка пересечения прямых: (" +
+                     RealToText(X) + ";" + RealToText(Y) + ")");
+}

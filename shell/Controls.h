@@ -1,0 +1,115 @@
+#pragma once
+// The controls a form is built from, each a Qt widget with the behaviour the
+// program's users know from it:
+//
+//   TButton    a push button; the arrow keys move the focus along the tab
+//              order, Enter clicks it on release, and it shows as the
+//              window's default button while it has the focus.
+//   TEdit      a single-line text field without length limit that selects
+//              its whole text when it is entered from the keyboard, on the
+//              mouse release after the click that focused it, and when Enter
+//              is released in it.
+//   TLabel     one line of plain text that sizes itself to its caption.
+//   TPaintBox  a drawing area with a canvas; it keeps what was drawn on it
+//              and paints it back whenever the window repaints.
+//
+// Text crosses the boundary to the program's own code as UTF-8 bytes.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <string>
+
+#include "Graphics.h"
+
+class TButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  explicit TButton(QWidget* Parent = nullptr);
+
+ protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+  void keyReleaseEvent(QKeyEvent* Event) override;
+  void focusOutEvent(QFocusEvent* Event) override;
+
+ private:
+  int PressedKey_ = 0;  // the Enter key pressed here and not yet released
+  Qt::KeyboardModifiers PressedModifiers_;
+};
+
+class TEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit TEdit(QWidget* Parent = nullptr);
+
+  std::string Text() const;
+  void SetText(const std::string& Value);
+
+ protected:
+  void focusInEvent(QFocusEvent* Event) override;
+  void focusOutEvent(QFocusEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void keyReleaseEvent(QKeyEvent* Event) override;
+
+ private:
+  bool SelectOnMouseRelease_ = false;  // focused by a click whose release is still to come
+  int PressedKey_ = 0;
+  Qt::KeyboardModifiers PressedModifiers_;
+};
+
+class TLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit TLabel(QWidget* Parent = nullptr);
+
+  std::string Caption() const;
+  // A different caption is shown and the label sizes itself to it at once;
+  // the same caption again changes nothing.
+  void SetCaption(const std::string& Value);
+  // Hides QLabel::setText so that every way of setting the text sizes the label.
+  void setText(const QString& Value);
+  // Sizes the label to its caption on one line, plus one pixel each way.
+  void AdjustSize();
+};
+
+class TPaintBox;
+
+// The drawing surface of a paint box.
+class TCanvas {
+ public:
+  explicit TCanvas(TPaintBox& Owner) : Owner_(Owner) {}
+  TPen Pen;
+  // Draws from (X1, Y1) to (X2, Y2) in the paint box's pixels with the pen;
+  // the end pixel is left out. EOutOfResources if the surface cannot be made.
+  void Line(int X1, int Y1, int X2, int Y2);
+
+ private:
+  TPaintBox& Owner_;
+};
+
+class TPaintBox : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TPaintBox(QWidget* Parent = nullptr);
+
+  TCanvas Canvas{*this};
+
+  // What has been drawn so far; null until the first line.
+  const QImage& Drawing() const { return Drawing_; }
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+
+ private:
+  friend class TCanvas;
+  // The retained drawing, made at the first drawing operation.
+  QImage& Surface();
+
+  QImage Drawing_;
+};

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The real program under a real X server and window manager: the window's
+# title and class, where its client area opens, typing the four fields and
+# pressing Enter (the lines appear), and Alt+F4 ending it with exit code 0.
+#
+#   bash tests/e2e_window.sh PROGRAM [SCREENSHOT.png]
+#
+# With a second argument it also saves the window, frame included, after the
+# command m = 2, k = 1, p = 1, q = 3. With E2E_SCREEN (say 640x480x24) it
+# runs on a screen of that size, smaller than the window, and checks only
+# where the window opens and that Alt+F4 ends it.
+set -euo pipefail
+program=$1
+screenshot=${2:-}
+screen=${E2E_SCREEN:-1280x1024x24}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# wait_for SECONDS COMMAND...: retries COMMAND until it succeeds.
+wait_for() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# A display of our own; Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=:$(head -1 "$work/display")
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 20 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  fail "openbox did not start"
+
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+wait_for 30 xdotool search --name '^Form1$' || fail "no window Form1"
+window=$(xdotool search --name '^Form1$' | head -1)
+wait_for 10 bash -c "xwininfo -id $window | grep -q 'Map State: IsViewable'" ||
+  fail "the window is not shown"
+
+# The title is exactly "Form1"; the desktop knows the program as "lines".
+[[ $(xprop -id "$window" WM_NAME) == 'WM_NAME(STRING) = "Form1"' ]] || fail "WM_NAME: $(xprop -id "$window" WM_NAME)"
+[[ $(xprop -id "$window" _NET_WM_NAME) == '_NET_WM_NAME(UTF8_STRING) = "Form1"' ]] ||
+  fail "_NET_WM_NAME: $(xprop -id "$window" _NET_WM_NAME)"
+name=$(basename "$program")
+[[ $(xprop -id "$window" WM_CLASS) == *", \"${name%.*}\"" ]] || fail "WM_CLASS: $(xprop -id "$window" WM_CLASS)"
+xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" || fail "no window icon"
+
+# The client area: 662 x 451 with its top-left corner at (309, 186).
+info=$(xwininfo -id "$window")
+geometry=$(awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2}
+                    /^ *Width/{w=$2} /^ *Height/{h=$2}
+                    END{gsub(/ /,"",x); gsub(/ /,"",y); gsub(/ /,"",w); gsub(/ /,"",h); print x","y","w","h}' <<<"$info")
+[[ $geometry == 309,186,662,451 ]] || fail "client geometry $geometry"
+
+xdotool windowactivate --sync "$window"
+wait_for 10 bash -c "[[ \$(xdotool getactivewindow) == $window ]]" || fail "the window is not active"
+
+# Types as a user does: Tab into each field, then back to Enter and press
+# it; then looks for the lines. The first line crosses paint-box column 0 at
+# row 1, the second at row 3; the paint box sits at (11, 10) in the client
+# area.
+enter_and_check() {
+  for text in 2 1 1 3; do
+    xdotool key Tab
+    xdotool type --delay 20 "$text"
+  done
+  xdotool key Tab Return
+  pixel() { convert "$work/client.png" -format "%[pixel:p{$1,$2}]" info:; }
+  drawn() {
+    import -window "$window" "$work/client.png" &&
+      [[ $(pixel 11 11) == "srgb(0,128,0)" && $(pixel 11 13) == "srgb(255,0,0)" ]]
+  }
+  wait_for 10 drawn || fail "the lines are not drawn: $(pixel 11 11) $(pixel 11 13)"
+
+  if [[ -n $screenshot ]]; then
+    # The frame as well: the window manager's parent of the client window.
+    local frame
+    frame=$(xwininfo -id "$window" -tree | awk '/Parent window id/{print $4}')
+    import -window "$frame" "$screenshot"
+  fi
+}
+# On a screen smaller than the window part of it lies off the screen, where
+# it cannot be read back.
+[[ -n ${E2E_SCREEN:-} ]] || enter_and_check
+
+# Alt+F4 through the window manager closes it, without a question.
+xdotool key alt+F4
+deadline=$((SECONDS + 20))
+while kill -0 "$program_pid" 2>/dev/null; do
+  ((SECONDS < deadline)) || fail "the program did not end after Alt+F4"
+  sleep 0.1
+done
+status=0
+wait "$program_pid" || status=$?
+[[ $status == 0 ]] || { cat "$work/program.log" >&2; fail "exit code $status"; }
+echo "ok"

@@ -1,0 +1,158 @@
+// The application object: the title it gives the program, making the main
+// window, running until that window is closed, and the end.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include "Application.h"
+#include "Controls.h"
+#include "Exceptions.h"
+#include "Forms.h"
+#include "QtTestMain.h"
+#include "Unit1.h"
+
+namespace {
+
+int Argc = 1;
+char Name[] = "test_Application";
+char* Argv[] = {Name, nullptr};
+
+TEST(ApplicationTitle, IsTheProgramFilesNameWithoutFolderAndLastExtension) {
+  struct {
+    const char* Path;
+    const char* Title;
+  } Cases[] = {
+      {"/usr/bin/lines", "lines"},
+      {"lines", "lines"},
+      {"/opt/a.b.exe", "a.b"},
+      {"/home/u/plot.old.exe", "plot.old"},
+      {"/home/u.v/lines", "lines"},  // a dot in a folder does not count
+      {"/tmp/lines.", "lines"},
+      {"/tmp/.hidden", ""},
+      {"", ""},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(TApplication::TitleFromPath(C.Path), C.Title) << C.Path;
+}
+
+TEST(ApplicationTitle, ComesFromTheRunningProgramFile) {
+  TApplication App(Argc, Argv);
+  EXPECT_EQ(App.ExeTitle(), "test_Application");
+  EXPECT_TRUE(App.Title().empty());
+  App.Initialize();
+  EXPECT_TRUE(App.Initialized());
+  // It names the program to the desktop; nothing is appended to window titles.
+  EXPECT_EQ(QCoreApplication::applicationName(), "test_Application");
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "test_Application");
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "test_Application");
+}
+
+TEST(ApplicationIcon, CarriesAllSixSizes) {
+  TApplication App(Argc, Argv);
+  App.Initialize();
+  const QList<QSize> Sizes = QApplication::windowIcon().availableSizes();
+  for (int S : {16, 32, 48, 64, 128, 256}) EXPECT_TRUE(Sizes.contains(QSize(S, S))) << S;
+}
+
+// A form that records what its construction saw.
+class TProbeForm : public TForm {
+ public:
+  static TProbeForm* Reference;
+  static bool Fail;
+  static bool ReferenceSetDuringConstruction;
+  TProbeForm() {
+    ReferenceSetDuringConstruction = Reference == this;
+    if (Fail) throw Exception("no layout");
+  }
+};
+TProbeForm* TProbeForm::Reference = nullptr;
+bool TProbeForm::Fail = false;
+bool TProbeForm::ReferenceSetDuringConstruction = false;
+
+TEST(CreateForm, SetsTheReferenceBeforeConstructionAndTheFirstFormIsTheMainWindow) {
+  TApplication App(Argc, Argv);
+  App.Initialize();
+  TProbeForm::Fail = false;
+  App.CreateForm(TProbeForm::Reference);
+  EXPECT_TRUE(TProbeForm::ReferenceSetDuringConstruction);
+  ASSERT_NE(TProbeForm::Reference, nullptr);
+  EXPECT_EQ(App.MainForm(), TProbeForm::Reference);
+  // Its window exists, still hidden.
+  EXPECT_TRUE(TProbeForm::Reference->testAttribute(Qt::WA_WState_Created));
+  EXPECT_FALSE(TProbeForm::Reference->isVisible());
+
+  TProbeForm* Second = nullptr;
+  App.CreateForm(Second);
+  EXPECT_EQ(App.MainForm(), TProbeForm::Reference);
+}
+
+TEST(CreateForm, ResetsTheReferenceWhenConstructionFails) {
+  TApplication App(Argc, Argv);
+  App.Initialize();
+  TProbeForm::Fail = true;
+  EXPECT_THROW(App.CreateForm(TProbeForm::Reference), Exception);
+  TProbeForm::Fail = false;
+  EXPECT_TRUE(TProbeForm::ReferenceSetDuringConstruction);
+  EXPECT_EQ(TProbeForm::Reference, nullptr);
+  EXPECT_EQ(App.MainForm(), nullptr);
+}
+
+TEST(Run, ShowsTheMainWindowWithTheFocusOnTheButtonAndEndsWhenItIsClosed) {
+  QPointer<TForm1> Window;
+  QPointer<QWidget> Control;
+  bool ShownWithFocus = false, StillShownWhenTold = false, Refused = false;
+  {
+    TApplication App(Argc, Argv);
+    App.Initialize();
+    App.CreateForm(Form1);
+    Window = Form1;
+    Control = Form1->PaintBox1;
+    QTimer::singleShot(0, [&] {
+      ShownWithFocus = Form1->isVisible() && QTest::qWaitForWindowActive(Form1) &&
+                       QApplication::focusWidget() == Form1->Button1;
+      // As the close button and Alt+F4 ask it.
+      QCloseEvent Close;
+      QApplication::sendEvent(Form1, &Close);
+      Refused = !Close.isAccepted();
+      StillShownWhenTold = App.Terminated() && Form1->isVisible();
+    });
+    App.Run();
+    EXPECT_TRUE(App.Terminated());
+    EXPECT_TRUE(ShownWithFocus);
+    EXPECT_TRUE(Refused);
+    EXPECT_TRUE(StillShownWhenTold);
+    EXPECT_FALSE(Window.isNull());
+  }
+  // The application object destroyed the window and its controls.
+  EXPECT_TRUE(Window.isNull());
+  EXPECT_TRUE(Control.isNull());
+  EXPECT_EQ(Application, nullptr);
+}
+
+TEST(DeliverMessage, HandsAnEscapingFailureOnAndFinishesNormally) {
+  TApplication App(Argc, Argv);
+  std::string Seen;
+  App.OnException = [&](std::exception_ptr E) {
+    try {
+      std::rethrow_exception(E);
+    } catch (const Exception& X) {
+      Seen = X.Message();
+    }
+  };
+  bool After = false;
+  App.DeliverMessage([] { throw EConvertError("\"x\" is an invalid float"); });
+  After = true;
+  EXPECT_TRUE(After);
+  EXPECT_EQ(Seen, "\"x\" is an invalid float");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  StartWidgetTests(argc, argv);
+  return RUN_ALL_TESTS();
+}
