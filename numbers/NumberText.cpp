@@ -21,26 +21,14 @@ using u128 = unsigned __int128;
 constexpr std::uint16_t InvalidBit = 0x0001;
 constexpr std::uint16_t OverflowBit = 0x0008;
 
-constexpr std::uint64_t Pow10U64[20] = {1ULL,
-                                        10ULL,
-                                        100ULL,
-                                        1000ULL,
-                                        10000ULL,
-                                        100000ULL,
-                                        1000000ULL,
-                                        10000000ULL,
-                                        100000000ULL,
-                                        1000000000ULL,
-                                        10000000000ULL,
-                                        100000000000ULL,
-                                        1000000000000ULL,
-                                        10000000000000ULL,
-                                        100000000000000ULL,
-                                        1000000000000000ULL,
-                                        10000000000000000ULL,
-                                        100000000000000000ULL,
-                                        1000000000000000000ULL,
-                                        10000000000000000000ULL};
+struct TPow10Table {
+  std::uint64_t Power[20];  // 10^19 < 2^64
+  constexpr TPow10Table() : Power() {
+    Power[0] = 1;
+    for (int K = 1; K < 20; ++K) Power[K] = Power[K - 1] * 10;
+  }
+};
+constexpr TPow10Table Pow10;
 
 // ---------------------------------------------------------------------------
 // The bits of an extended value.
@@ -274,20 +262,20 @@ std::string ScientificText(const TParts& Enlarged, const TParts& Value, const TV
   TScaled S;
   for (;;) {
     S = ScaleExact(M, E, 14 - X);
-    if (S.Whole >= Pow10U64[15])
+    if (S.Whole >= Pow10.Power[15])
       ++X;
-    else if (S.Whole < Pow10U64[14])
+    else if (S.Whole < Pow10.Power[14])
       --X;
     else
       break;
   }
   std::uint64_t Q = S.Whole + (S.HalfOrMore ? 1 : 0);
-  if (Q == Pow10U64[15]) {
-    Q = Pow10U64[14];
+  if (Q == Pow10.Power[15]) {
+    Q = Pow10.Power[14];
     ++X;
   } else if (Variant.PowerOfTenRule && Small && Q >= 999999999999997ULL &&
              JustBelowPowerOfTen(Value.Mantissa, Value.Exponent, X + 1)) {
-    Q = Pow10U64[14];
+    Q = Pow10.Power[14];
     ++X;
   }
   char Digits[15];
@@ -317,9 +305,6 @@ std::string Format(long double V, const TVariant& Variant) {
     // The comparison with 0.00001 fails on a NaN.
     fpu::RaiseFault(InvalidBit);
   }
-  // Without its leading bit a value is no operand for the unit: it refuses
-  // the first step below as an invalid operation.
-  if (Value.BiasedExponent != 0 && !(Value.Mantissa & Integer)) fpu::RaiseFault(InvalidBit);
   const long double A = Value.Negative ? -V : V;
   const bool Small = Value.Mantissa != 0 && A < 1E-5L;
 
@@ -329,11 +314,10 @@ std::string Format(long double V, const TVariant& Variant) {
     const int Shift = -Value.Exponent;
     Whole = Shift >= 64 ? 0.0L : Compose(Value.Mantissa & ~((1ULL << Shift) - 1), Value.BiasedExponent);
   }
-  // Finite operands, a fraction below 1: none of these steps can fault, so
-  // they run unchecked (the same instructions, rounded alike).
-  const long double Fraction = A - Whole;
-  const long double EnlargedFraction = Fraction * Variant.Enlarged;
-  const long double Ap = Whole + EnlargedFraction;
+  // A value the unit cannot take as an operand (no leading bit) fails the
+  // subtraction as an invalid operation.
+  const long double Fraction = fpu::Sub(A, Whole);
+  const long double Ap = fpu::Add(Whole, fpu::Mul(Fraction, Variant.Enlarged));
   const TParts Enlarged = Decompose(Ap);
   if (Small) return ScientificText(Enlarged, Value, Variant, true);
 
@@ -349,9 +333,9 @@ std::string Format(long double V, const TVariant& Variant) {
       IntegerPart = M >> -E;
     }
   }
-  if (IntegerPart >= Pow10U64[15]) return ScientificText(Enlarged, Value, Variant, false);
+  if (IntegerPart >= Pow10.Power[15]) return ScientificText(Enlarged, Value, Variant, false);
   int IntegerDigits = 0;
-  while (IntegerDigits < 17 && IntegerPart >= Pow10U64[IntegerDigits]) ++IntegerDigits;
+  while (IntegerDigits < 17 && IntegerPart >= Pow10.Power[IntegerDigits]) ++IntegerDigits;
   const int Decimals =
       IntegerDigits == 0 ? 15 : std::min(15, Variant.Significant - IntegerDigits);
 
@@ -359,14 +343,14 @@ std::string Format(long double V, const TVariant& Variant) {
   u128 Rounded = 0;
   if (M != 0) {
     if (E >= 0) {
-      Rounded = static_cast<u128>(IntegerPart) * Pow10U64[Decimals];
+      Rounded = static_cast<u128>(IntegerPart) * Pow10.Power[Decimals];
     } else {
       const int Shift = -E;  // at most 80, since a' >= 0.00001
-      Rounded = (static_cast<u128>(M) * Pow10U64[Decimals] + (static_cast<u128>(1) << (Shift - 1))) >>
+      Rounded = (static_cast<u128>(M) * Pow10.Power[Decimals] + (static_cast<u128>(1) << (Shift - 1))) >>
                 Shift;
     }
   }
-  const std::uint64_t Unit = Pow10U64[Decimals];
+  const std::uint64_t Unit = Pow10.Power[Decimals];
   const std::uint64_t ShownInteger = static_cast<std::uint64_t>(Rounded / Unit);
   const std::uint64_t ShownFraction = static_cast<std::uint64_t>(Rounded - static_cast<u128>(ShownInteger) * Unit);
 
