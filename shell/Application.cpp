@@ -1,12 +1,11 @@
 #include "Application.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QWidget>
-
-#include <unistd.h>
-
 #include <climits>
 
 TApplication* Application = nullptr;

@@ -1,6 +1,6 @@
 // The application object: the title it gives the program, making the main
 // window, running until that window is closed, and the end.
-#include "Application.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
+#include "Application.h"
 #include "Controls.h"
 #include "Exceptions.h"
 #include "Forms.h"
