@@ -36,8 +36,8 @@ struct TFailure {
 };
 
 // The failure being caught. Only our failure objects know where they arose;
-// for anything else the trace shows where it was caught.
-TFailure CurrentFailure() {
+// for anything else the trace starts at Catcher, where it was caught.
+TFailure CurrentFailure(void* Catcher) {
   TFailure Failure;
   std::exception_ptr Current = std::current_exception();
   if (!Current) return Failure;
@@ -52,8 +52,12 @@ TFailure CurrentFailure() {
   } catch (...) {
   }
   void* Frames[128];
-  int Count = backtrace(Frames, 128);
-  if (Count > 2) Failure.Addresses.assign(Frames + 2, Frames + Count);
+  const int Count = backtrace(Frames, 128);
+  for (int I = 0; I < Count; ++I)
+    if (Frames[I] == Catcher) {
+      Failure.Addresses.assign(Frames + I, Frames + Count);
+      break;
+    }
   return Failure;
 }
 
@@ -72,7 +76,7 @@ class TIdleLockGuard {
 }  // namespace
 
 void TApplication::HandleException(QObject* /*Sender: does not change what is shown*/) {
-  TFailure Failure = CurrentFailure();
+  TFailure Failure = CurrentFailure(__builtin_return_address(0));
 
   if (Handling_) {
     DebugLn(
