@@ -98,7 +98,9 @@ class TApplication : public QObject {
   std::function<void(std::exception_ptr)> OnException;
 
   // Handles the failure currently being caught (call it from a catch
-  // block): debug log, error box, and going on or ending the program.
+  // block): debug log, error box, and going on or ending the program. Ending
+  // returns too: every event loop has been stopped, so once the stacks have
+  // unwound Run returns and the forms go with the application object.
   void HandleException(QObject* Sender);
 
   // Shows a modal box and returns the answer: 1 for OK, 2 for Cancel.

@@ -55,9 +55,11 @@ std::string DebugLogFileName(const std::vector<std::string>& Arguments,
                              const std::function<const char*(const char*)>& GetEnvironment) {
   std::optional<std::string> Named;
   for (std::size_t I = 1; I < Arguments.size(); ++I)
-    if (Arguments[I].starts_with(ArgumentPrefix)) Named = Arguments[I].substr(ArgumentPrefix.size());
+    if (Arguments[I].starts_with(ArgumentPrefix))
+      Named = Arguments[I].substr(ArgumentPrefix.size());
   if (!Named)
-    if (const char* Value = GetEnvironment((TApplication::TitleFromPath(ProgramFile) + "_debuglog").c_str()))
+    if (const char* Value =
+            GetEnvironment((TApplication::TitleFromPath(ProgramFile) + "_debuglog").c_str()))
       Named = Value;
   if (!Named || Named->empty()) return {};
   std::error_code Error;
@@ -97,7 +99,8 @@ void DebugStackTrace(const std::vector<void*>& Addresses) {
   constexpr int Digits = 2 * sizeof(void*);
   for (void* Address : Addresses) {
     char Line[8 + Digits];
-    std::snprintf(Line, sizeof Line, "  $%0*" PRIXPTR, Digits, reinterpret_cast<std::uintptr_t>(Address));
+    std::snprintf(Line, sizeof Line, "  $%0*" PRIXPTR, Digits,
+                  reinterpret_cast<std::uintptr_t>(Address));
     DebugLn(Line);
   }
 }

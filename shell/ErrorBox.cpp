@@ -1,7 +1,5 @@
 #include "ErrorBox.h"
 
-#include <algorithm>
-
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -11,22 +9,29 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 std::string ErrorBoxText(const std::string& Message) {
   std::string Text = Message;
   if (!Text.empty() && Text.back() != '.') Text += '.';
-  return Text + "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.";
+  return Text +
+         "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.";
 }
 
 namespace {
 
 QStyle::StandardPixmap IconOf(int Flags) {
   switch (Flags & 0xF0) {
-    case MB_ICONERROR: return QStyle::SP_MessageBoxCritical;
-    case MB_ICONQUESTION: return QStyle::SP_MessageBoxQuestion;
-    case MB_ICONWARNING: return QStyle::SP_MessageBoxWarning;
-    case MB_ICONINFORMATION: return QStyle::SP_MessageBoxInformation;
-    default: return QStyle::SP_CustomBase;  // none
+    case MB_ICONERROR:
+      return QStyle::SP_MessageBoxCritical;
+    case MB_ICONQUESTION:
+      return QStyle::SP_MessageBoxQuestion;
+    case MB_ICONWARNING:
+      return QStyle::SP_MessageBoxWarning;
+    case MB_ICONINFORMATION:
+      return QStyle::SP_MessageBoxInformation;
+    default:
+      return QStyle::SP_CustomBase;  // none
   }
 }
 
@@ -99,11 +104,12 @@ class TPromptDialog : public QDialog {
 
 }  // namespace
 
-int ShowMessageBox(QWidget* Parent, const std::string& Text, const std::string& Caption, int Flags) {
+int ShowMessageBox(QWidget* Parent, const std::string& Text, const std::string& Caption,
+                   int Flags) {
   // On the heap, watched: the box must not be deleted twice should its
   // parent go while it is up.
-  QPointer<TPromptDialog> Box =
-      new TPromptDialog(Parent, QString::fromStdString(Text), QString::fromStdString(Caption), Flags);
+  QPointer<TPromptDialog> Box = new TPromptDialog(Parent, QString::fromStdString(Text),
+                                                  QString::fromStdString(Caption), Flags);
   int Result = Box->exec();
   delete Box.data();
   if ((Flags & 0x0F) == MB_OK) return IDOK;

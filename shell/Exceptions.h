@@ -60,9 +60,9 @@ class TRaiseSite {
 // The constructors are forced inline so that no frame of theirs lies between
 // the place that makes a failure and Exception's constructor, which takes
 // that place as the first address of the stack trace.
-#define DECLARE_FAILURE_CLASS(Name, Base)                                            \
-  class Name : public Base {                                                         \
-   public:                                                                           \
+#define DECLARE_FAILURE_CLASS(Name, Base)                                                   \
+  class Name : public Base {                                                                \
+   public:                                                                                  \
     [[gnu::always_inline]] explicit Name(std::string Message) : Base(std::move(Message)) {} \
   }
 

@@ -14,12 +14,12 @@
 // and stops every running event loop, the box's included, and then returns,
 // so that the stacks unwind normally, Run returns and the application object
 // destroys the forms on the way out of main.
+#include <execinfo.h>
+
 #include <QApplication>
 #include <QObject>
 #include <QWidget>
-
 #include <exception>
-#include <execinfo.h>
 #include <string>
 #include <vector>
 

@@ -3,6 +3,9 @@
 //
 // A test answers the box the way a user would, from a timer that waits for
 // the modal box to come up.
+#include <gtest/gtest.h>
+#include <unwind.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -12,10 +15,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <gtest/gtest.h>
-#include <unwind.h>
-
-#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,8 +90,7 @@ struct TAnswerCase {
 const std::vector<TAnswerCase>& AnswerCases() {
   static const std::vector<TAnswerCase> Cases = {
       {"click OK", [](QDialog* B) { Button(B, "OK")->click(); }, IDOK},
-      {"Enter (OK is the default)", [](QDialog* B) { QTest::keyClick(B, Qt::Key_Return); },
-       IDOK},
+      {"Enter (OK is the default)", [](QDialog* B) { QTest::keyClick(B, Qt::Key_Return); }, IDOK},
       {"Alt+O", [](QDialog* B) { QTest::keyClick(B->windowHandle(), Qt::Key_O, Qt::AltModifier); },
        IDOK},
       {"click Cancel", [](QDialog* B) { Button(B, "Cancel")->click(); }, IDCANCEL},
@@ -210,15 +210,15 @@ TEST_F(ErrorBox, ShowsTheTextAsPlainLinesUnderTheCaptionWithTheErrorIconAndTwoBu
     OkHasFocus = Box->focusWidget() == Button(Box, "OK");
     const QLabel* Icon = Box->findChild<QLabel*>(QStringLiteral("Icon"));
     const int Size = Box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, Box);
-    IconIsError = Icon && Icon->pixmap().toImage() == Box->style()
-                                                          ->standardIcon(QStyle::SP_MessageBoxCritical)
-                                                          .pixmap(Size, Size)
-                                                          .toImage();
+    IconIsError =
+        Icon &&
+        Icon->pixmap().toImage() ==
+            Box->style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(Size, Size).toImage();
     Button(Box, "OK")->click();
   });
-  EXPECT_EQ(App->MessageBox("Division by zero." + Instructions, "plot.old",
-                            MB_OKCANCEL + MB_ICONERROR),
-            IDOK);
+  EXPECT_EQ(
+      App->MessageBox("Division by zero." + Instructions, "plot.old", MB_OKCANCEL + MB_ICONERROR),
+      IDOK);
   EXPECT_EQ(Watcher.Shown(), 1);
   EXPECT_EQ(Title, "plot.old");
   EXPECT_EQ(Shown,
@@ -252,9 +252,9 @@ TEST_F(ErrorBox, ShowsMarkupAsTheCharactersTyped) {
 TEST_F(ErrorBox, AnswersOneForOkAndTwoForEverythingElse) {
   for (const TAnswerCase& C : AnswerCases()) {
     TBoxWatcher Watcher(C.Act);
-    EXPECT_EQ(App->MessageBox("Division by zero." + Instructions, "lines",
-                              MB_OKCANCEL + MB_ICONERROR),
-              C.Answer)
+    EXPECT_EQ(
+        App->MessageBox("Division by zero." + Instructions, "lines", MB_OKCANCEL + MB_ICONERROR),
+        C.Answer)
         << C.Name;
     EXPECT_EQ(Watcher.Shown(), 1) << C.Name;
   }
@@ -500,11 +500,31 @@ TEST(DebugLogFileName, TheLastArgumentElseTheVariableNamedAfterTheProgramFile) {
        "/home/u/plot.old.exe",
        {{"plot.old_debuglog", "/tmp/p.log"}, {"plot.old.exe_debuglog", "/tmp/x.log"}},
        "/tmp/p.log"},
-      {"another program's variable", {"lines"}, "/usr/bin/lines", {{"plot_debuglog", "/tmp/e.log"}}, ""},
-      {"made a full path", {"lines", "--debug-log=sub/../l.log"}, "/usr/bin/lines", {}, Here + "/l.log"},
-      {"relative variable", {"lines"}, "/usr/bin/lines", {{"lines_debuglog", "e.log"}}, Here + "/e.log"},
-      {"the program's own name is no argument", {"--debug-log=/tmp/a.log"}, "/usr/bin/lines", {}, ""},
-      {"not quite the option", {"lines", "--debug-log", "-debug-log=/tmp/a.log"}, "/usr/bin/lines", {}, ""},
+      {"another program's variable",
+       {"lines"},
+       "/usr/bin/lines",
+       {{"plot_debuglog", "/tmp/e.log"}},
+       ""},
+      {"made a full path",
+       {"lines", "--debug-log=sub/../l.log"},
+       "/usr/bin/lines",
+       {},
+       Here + "/l.log"},
+      {"relative variable",
+       {"lines"},
+       "/usr/bin/lines",
+       {{"lines_debuglog", "e.log"}},
+       Here + "/e.log"},
+      {"the program's own name is no argument",
+       {"--debug-log=/tmp/a.log"},
+       "/usr/bin/lines",
+       {},
+       ""},
+      {"not quite the option",
+       {"lines", "--debug-log", "-debug-log=/tmp/a.log"},
+       "/usr/bin/lines",
+       {},
+       ""},
       {"nothing", {"lines"}, "/usr/bin/lines", {}, ""},
   };
   for (const auto& C : Cases) {
