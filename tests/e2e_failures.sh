@@ -165,9 +165,10 @@ for case in "${cases[@]}"; do
 done
 
 # After OK a good command works and reports nothing: the lines appear, the
-# labels change, no box comes up and the log gets no further line.
+# labels change, no box comes up and the log gets no further line. Qt's own
+# options work beside the log's argument.
 rm -f "$work/debug.log"
-start "$program" --debug-log="$work/debug.log"
+start "$program" -style fusion --debug-log="$work/debug.log"
 enter 1 2 -1 3
 box lines >/dev/null
 xdotool key Return
