@@ -21,26 +21,14 @@ using u128 = unsigned __int128;
 constexpr std::uint16_t InvalidBit = 0x0001;
 constexpr std::uint16_t OverflowBit = 0x0008;
 
-constexpr std::uint64_t Pow10U64[20] = {1ULL,
-                                        10ULL,
-                                        100ULL,
-                                        1000ULL,
-                                        10000ULL,
-                                        100000ULL,
-                                        1000000ULL,
-                                        10000000ULL,
-                                        100000000ULL,
-                                        1000000000ULL,
-                                        10000000000ULL,
-                                        100000000000ULL,
-                                        1000000000000ULL,
-                                        10000000000000ULL,
-                                        100000000000000ULL,
-                                        1000000000000000ULL,
-                                        10000000000000000ULL,
-                                        100000000000000000ULL,
-                                        1000000000000000000ULL,
-                                        10000000000000000000ULL};
+struct TPow10Table {
+  std::uint64_t Power[20];  // 10^19 < 2^64
+  constexpr TPow10Table() : Power() {
+    Power[0] = 1;
+    for (int K = 1; K < 20; ++K) Power[K] = Power[K - 1] * 10;
+  }
+};
+constexpr TPow10Table Pow10;
 
 // ---------------------------------------------------------------------------
 // The bits of an extended value.
@@ -113,8 +101,19 @@ long double PowerOfTen(long long K) {
   return PowersOfTen()[K];
 }
 
-long double Scale(long double N, long long Net) {
-  return Net >= 0 ? fpu::Mul(N, PowerOfTen(Net)) : fpu::Div(N, PowerOfTen(-Net));
+// N has at most 255 digits, so it stays below 10^255: its product with a
+// power up to 10^4000 and any quotient by a power stay inside the extended
+// range, and no operand is ever an infinity or a NaN. Only the larger
+// products, and every product of the second step, can fault; they alone pay
+// for the checked multiplication. The plain operations are the same x87
+// instructions under the same control word, so they round exactly as the
+// checked ones would.
+constexpr long long LargestSafeProduct = 4000;
+
+long double Scale(long double N, long long Net, bool MayOverflow) {
+  if (Net < 0) return N / PowerOfTen(-Net);
+  if (!MayOverflow && Net <= LargestSafeProduct) return N * PowerOfTen(Net);
+  return fpu::Mul(N, PowerOfTen(Net));
 }
 
 // ---------------------------------------------------------------------------
@@ -263,20 +262,20 @@ std::string ScientificText(const TParts& Enlarged, const TParts& Value, const TV
   TScaled S;
   for (;;) {
     S = ScaleExact(M, E, 14 - X);
-    if (S.Whole >= Pow10U64[15])
+    if (S.Whole >= Pow10.Power[15])
       ++X;
-    else if (S.Whole < Pow10U64[14])
+    else if (S.Whole < Pow10.Power[14])
       --X;
     else
       break;
   }
   std::uint64_t Q = S.Whole + (S.HalfOrMore ? 1 : 0);
-  if (Q == Pow10U64[15]) {
-    Q = Pow10U64[14];
+  if (Q == Pow10.Power[15]) {
+    Q = Pow10.Power[14];
     ++X;
   } else if (Variant.PowerOfTenRule && Small && Q >= 999999999999997ULL &&
              JustBelowPowerOfTen(Value.Mantissa, Value.Exponent, X + 1)) {
-    Q = Pow10U64[14];
+    Q = Pow10.Power[14];
     ++X;
   }
   char Digits[15];
@@ -300,9 +299,11 @@ std::string ScientificText(const TParts& Enlarged, const TParts& Value, const TV
 
 std::string Format(long double V, const TVariant& Variant) {
   const TParts Value = Decompose(V);
+  constexpr std::uint64_t Integer = 1ULL << 63;  // the explicit leading bit
   if (Value.BiasedExponent == 0x7FFF) {
-    if ((Value.Mantissa << 1) == 0) return Value.Negative ? "-Inf" : "+Inf";
-    fpu::RaiseFault(InvalidBit);  // the comparison with 0.00001 fails on a NaN
+    if (Value.Mantissa == Integer) return Value.Negative ? "-Inf" : "+Inf";
+    // The comparison with 0.00001 fails on a NaN.
+    fpu::RaiseFault(InvalidBit);
   }
   const long double A = Value.Negative ? -V : V;
   const bool Small = Value.Mantissa != 0 && A < 1E-5L;
@@ -313,6 +314,8 @@ std::string Format(long double V, const TVariant& Variant) {
     const int Shift = -Value.Exponent;
     Whole = Shift >= 64 ? 0.0L : Compose(Value.Mantissa & ~((1ULL << Shift) - 1), Value.BiasedExponent);
   }
+  // A value the unit cannot take as an operand (no leading bit) fails the
+  // subtraction as an invalid operation.
   const long double Fraction = fpu::Sub(A, Whole);
   const long double Ap = fpu::Add(Whole, fpu::Mul(Fraction, Variant.Enlarged));
   const TParts Enlarged = Decompose(Ap);
@@ -330,9 +333,9 @@ std::string Format(long double V, const TVariant& Variant) {
       IntegerPart = M >> -E;
     }
   }
-  if (IntegerPart >= Pow10U64[15]) return ScientificText(Enlarged, Value, Variant, false);
+  if (IntegerPart >= Pow10.Power[15]) return ScientificText(Enlarged, Value, Variant, false);
   int IntegerDigits = 0;
-  while (IntegerDigits < 17 && IntegerPart >= Pow10U64[IntegerDigits]) ++IntegerDigits;
+  while (IntegerDigits < 17 && IntegerPart >= Pow10.Power[IntegerDigits]) ++IntegerDigits;
   const int Decimals =
       IntegerDigits == 0 ? 15 : std::min(15, Variant.Significant - IntegerDigits);
 
@@ -340,14 +343,14 @@ std::string Format(long double V, const TVariant& Variant) {
   u128 Rounded = 0;
   if (M != 0) {
     if (E >= 0) {
-      Rounded = static_cast<u128>(IntegerPart) * Pow10U64[Decimals];
+      Rounded = static_cast<u128>(IntegerPart) * Pow10.Power[Decimals];
     } else {
       const int Shift = -E;  // at most 80, since a' >= 0.00001
-      Rounded = (static_cast<u128>(M) * Pow10U64[Decimals] + (static_cast<u128>(1) << (Shift - 1))) >>
+      Rounded = (static_cast<u128>(M) * Pow10.Power[Decimals] + (static_cast<u128>(1) << (Shift - 1))) >>
                 Shift;
     }
   }
-  const std::uint64_t Unit = Pow10U64[Decimals];
+  const std::uint64_t Unit = Pow10.Power[Decimals];
   const std::uint64_t ShownInteger = static_cast<std::uint64_t>(Rounded / Unit);
   const std::uint64_t ShownFraction = static_cast<std::uint64_t>(Rounded - static_cast<u128>(ShownInteger) * Unit);
 
@@ -415,7 +418,7 @@ long double TextToReal(const std::string& Text) {
   if (I < End && (At(I) == '+' || At(I) == '-')) Negative = At(I++) == '-';
 
   // N accumulates exactly in 64 bits and, once it no longer fits, on in
-  // extended with each step rounded.
+  // extended with each step rounded; below 10^255 neither step can fault.
   std::uint64_t Exact = 0;
   bool Rounding = false;
   long double N = 0.0L;
@@ -429,7 +432,8 @@ long double TextToReal(const std::string& Text) {
       Rounding = true;
       N = static_cast<long double>(Exact);
     }
-    N = fpu::Add(fpu::Mul(N, 10.0L), static_cast<long double>(Digit));
+    N = N * 10.0L;
+    N = N + static_cast<long double>(Digit);
   };
 
   size_t Digits = 0;
@@ -475,10 +479,10 @@ long double TextToReal(const std::string& Text) {
   const long long Net = Exponent - AfterPoint;
   const long long Magnitude = Net < 0 ? -Net : Net;
   if (Net == 0) return Value;
-  if (Magnitude <= SplitPower) return Scale(Value, Net);
+  if (Magnitude <= SplitPower) return Scale(Value, Net, false);
   const long long Sign = Net < 0 ? -1 : 1;
-  Value = Scale(Value, Sign * SplitPower);
-  return Scale(Value, Sign * (Magnitude - SplitPower));
+  Value = Scale(Value, Sign * SplitPower, true);
+  return Scale(Value, Sign * (Magnitude - SplitPower), true);
 }
 
 std::string RealToText(long double Value) { return Format(Value, ExtendedVariant()); }

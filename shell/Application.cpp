@@ -1,13 +1,16 @@
 #include "Application.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
 #include <QWidget>
-
-#include <unistd.h>
-
 #include <climits>
+#include <cstring>
 
 TApplication* Application = nullptr;
 
@@ -20,6 +23,27 @@ std::string ProgramFile(char** Argv) {
   const ssize_t Length = readlink("/proc/self/exe", Path, sizeof Path);
   if (Length > 0 && static_cast<size_t>(Length) < sizeof Path) return std::string(Path, Length);
   return Argv && Argv[0] ? Argv[0] : "";
+}
+
+// One image of the application icon as the build packed it: the width and
+// the height as 32-bit little-endian numbers, then the premultiplied ARGB32
+// pixels. Null if the data does not have that form.
+QPixmap PackedIconImage(const QString& Path) {
+  const QByteArray Data = QResource(Path).uncompressedData();
+  if (Data.size() < 8) return {};
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Data.constData());
+  auto Number = [Bytes](int At) {
+    return std::uint32_t{Bytes[At]} | std::uint32_t{Bytes[At + 1]} << 8 |
+           std::uint32_t{Bytes[At + 2]} << 16 | std::uint32_t{Bytes[At + 3]} << 24;
+  };
+  const std::uint32_t Width = Number(0), Height = Number(4);
+  if (Width == 0 || Height == 0 || Width > 1024 || Height > 1024 ||
+      static_cast<std::uint64_t>(Data.size()) != 8 + std::uint64_t{Width} * Height * 4)
+    return {};
+  QImage Image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+  if (Image.isNull()) return {};
+  std::memcpy(Image.bits(), Bytes + 8, std::size_t{Width} * Height * 4);
+  return QPixmap::fromImage(std::move(Image));
 }
 
 }  // namespace
@@ -63,7 +87,10 @@ void TApplication::Initialize() {
   // default icon.
   QIcon Icon;
   const QDir Images(QStringLiteral(":/MAINICON"));
-  for (const QString& File : Images.entryList(QDir::Files)) Icon.addFile(Images.filePath(File));
+  for (const QString& File : Images.entryList(QDir::Files)) {
+    const QPixmap Image = PackedIconImage(Images.filePath(File));
+    if (!Image.isNull()) Icon.addPixmap(Image);
+  }
   if (!Icon.isNull()) QApplication::setWindowIcon(Icon);
 
   Initialized_ = true;

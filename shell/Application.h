@@ -62,6 +62,11 @@ class TApplication : public QObject {
   void Terminate();
   bool Terminated() const { return Terminated_; }
   bool Initialized() const { return Initialized_; }
+  // The failure reporting's state: a failure is being handled; the user chose
+  // to end, so nothing is reported any more; the error box is up.
+  bool Handling() const { return Handling_; }
+  bool Silenced() const { return Silenced_; }
+  int IdleLock() const { return IdleLock_; }
 
   QWidget* MainForm() const { return MainForm_; }
 
@@ -93,7 +98,9 @@ class TApplication : public QObject {
   std::function<void(std::exception_ptr)> OnException;
 
   // Handles the failure currently being caught (call it from a catch
-  // block): debug log, error box, and going on or ending the program.
+  // block): debug log, error box, and going on or ending the program. Ending
+  // returns too: every event loop has been stopped, so once the stacks have
+  // unwound Run returns and the forms go with the application object.
   void HandleException(QObject* Sender);
 
   // Shows a modal box and returns the answer: 1 for OK, 2 for Cancel.
@@ -102,6 +109,9 @@ class TApplication : public QObject {
 
  private:
   void AddForm(QWidget* Form);
+  // Ends the program from the failure reporting: tells the application to
+  // end and stops every running event loop; the caller then returns.
+  void EndProgram();
 
   std::unique_ptr<QApplication> Qt_;
   std::vector<QWidget*> Forms_;  // owned, in creation order

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-
 #include <limits>
 
 #include "Exceptions.h"
@@ -61,8 +60,7 @@ void TButton::keyPressEvent(QKeyEvent* Event) {
 void TButton::keyReleaseEvent(QKeyEvent* Event) {
   if (IsEnterKey(Event->key())) {
     if (Event->isAutoRepeat()) return;
-    const bool Matches =
-        PressedKey_ == Event->key() && PressedModifiers_ == HeldModifiers(Event);
+    const bool Matches = PressedKey_ == Event->key() && PressedModifiers_ == HeldModifiers(Event);
     PressedKey_ = 0;
     if (Matches) click();
     return;
@@ -86,9 +84,17 @@ std::string TEdit::Text() const { return text().toStdString(); }
 void TEdit::SetText(const std::string& Value) { setText(QString::fromStdString(Value)); }
 
 void TEdit::focusInEvent(QFocusEvent* Event) {
-  // QLineEdit itself selects everything when the focus comes by Tab,
-  // Shift+Tab or a shortcut.
   QLineEdit::focusInEvent(Event);
+  switch (Event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+      // Entered from the keyboard: the whole text, whatever was selected before.
+      selectAll();
+      break;
+    default:
+      break;
+  }
   SelectOnMouseRelease_ = Event->reason() == Qt::MouseFocusReason;
 }
 
@@ -116,8 +122,7 @@ void TEdit::keyPressEvent(QKeyEvent* Event) {
 
 void TEdit::keyReleaseEvent(QKeyEvent* Event) {
   if (IsEnterKey(Event->key()) && !Event->isAutoRepeat()) {
-    const bool Matches =
-        PressedKey_ == Event->key() && PressedModifiers_ == HeldModifiers(Event);
+    const bool Matches = PressedKey_ == Event->key() && PressedModifiers_ == HeldModifiers(Event);
     PressedKey_ = 0;
     if (Matches) selectAll();
   }

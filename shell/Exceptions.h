@@ -21,11 +21,13 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Exception : public std::exception {
  public:
-  explicit Exception(std::string Message);
+  // Never inlined: where it returns to is where the failure arose.
+  [[gnu::noinline]] explicit Exception(std::string Message);
   const char* what() const noexcept override { return Message_.c_str(); }
   const std::string& Message() const noexcept { return Message_; }
   // Where the failure arose, then the return addresses of the routines it
@@ -37,10 +39,31 @@ class Exception : public std::exception {
   std::vector<void*> Addresses_;
 };
 
-#define DECLARE_FAILURE_CLASS(Name, Base) \
-  class Name : public Base {              \
-   public:                                \
-    using Base::Base;                     \
+// Makes the failures made while it lives begin their stack trace at Site, a
+// return address into the routine they are raised for. A helper that raises
+// on behalf of its caller (RaiseFault, for the operation that met a fault)
+// takes itself out of the trace this way:
+//
+//   TRaiseSite Site(__builtin_return_address(0));
+//   throw EOverflow("Floating point overflow");
+class TRaiseSite {
+ public:
+  explicit TRaiseSite(void* Site) noexcept;
+  ~TRaiseSite();
+  TRaiseSite(const TRaiseSite&) = delete;
+  TRaiseSite& operator=(const TRaiseSite&) = delete;
+
+ private:
+  void* Previous_;
+};
+
+// The constructors are forced inline so that no frame of theirs lies between
+// the place that makes a failure and Exception's constructor, which takes
+// that place as the first address of the stack trace.
+#define DECLARE_FAILURE_CLASS(Name, Base)                                                   \
+  class Name : public Base {                                                                \
+   public:                                                                                  \
+    [[gnu::always_inline]] explicit Name(std::string Message) : Base(std::move(Message)) {} \
   }
 
 DECLARE_FAILURE_CLASS(EExternal, Exception);

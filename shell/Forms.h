@@ -26,7 +26,6 @@
 
 #include <QAbstractButton>
 #include <QWidget>
-
 #include <initializer_list>
 #include <string>
 
@@ -79,8 +78,7 @@ void TForm::BindEvents(std::initializer_list<TPublishedMethod<Form>> Methods) {
     const TPublishedMethod<Form>* Found = nullptr;
     for (const auto& M : Methods)
       if (Name == M.Name) Found = &M;
-    if (!Found)
-      throw Exception("Method " + Name + " not found in " + metaObject()->className());
+    if (!Found) throw Exception("Method " + Name + " not found in " + metaObject()->className());
     Form* Self = static_cast<Form*>(this);
     auto Method = Found->Method;
     connect(Control, &QAbstractButton::clicked, this, [Self, Method, Control] {

@@ -44,8 +44,7 @@ QRect DrawLine(QImage& Image, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
 
   int Left = INT32_MAX, Top = INT32_MAX, Right = INT32_MIN, Bottom = INT32_MIN;
   for (std::int64_t I = First; I <= Last; ++I) {
-    const Wide Minor =
-        Minor0 + FloorDiv(Wide{2} * I * MinorDelta + Steps, Wide{2} * Steps);
+    const Wide Minor = Minor0 + FloorDiv(Wide{2} * I * MinorDelta + Steps, Wide{2} * Steps);
     if (Minor < 0 || Minor >= MinorSize) continue;
     const int Major = static_cast<int>(Major0 + MajorStep * I);
     const int X = XMajor ? Major : static_cast<int>(Minor);

@@ -9,7 +9,6 @@
 
 #include <QImage>
 #include <QRect>
-
 #include <cstdint>
 
 // A colour as 0x00BBGGRR: red in the low byte, blue in the third.

@@ -1,8 +1,9 @@
 #pragma once
 // The start of a test program that drives widgets: the floating-point unit
 // as the program sets it, Qt's offscreen platform, GoogleTest.
-#include <QtGlobal>
 #include <gtest/gtest.h>
+
+#include <QtGlobal>
 
 #include "FloatingPoint.h"
 

@@ -1,15 +1,16 @@
 // The application object: the title it gives the program, making the main
 // window, running until that window is closed, and the end.
-#include "Application.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QImage>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
+#include "Application.h"
 #include "Controls.h"
 #include "Exceptions.h"
 #include "Forms.h"
@@ -54,8 +55,18 @@ TEST(ApplicationTitle, ComesFromTheRunningProgramFile) {
 TEST(ApplicationIcon, CarriesAllSixSizes) {
   TApplication App(Argc, Argv);
   App.Initialize();
-  const QList<QSize> Sizes = QApplication::windowIcon().availableSizes();
-  for (int S : {16, 32, 48, 64, 128, 256}) EXPECT_TRUE(Sizes.contains(QSize(S, S))) << S;
+  const QIcon Icon = QApplication::windowIcon();
+  const QList<QSize> Sizes = Icon.availableSizes();
+  for (int S : {16, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(S);
+    ASSERT_TRUE(Sizes.contains(QSize(S, S)));
+    // Every image is the artwork's own, pixel for pixel.
+    const QImage Artwork = QImage(QStringLiteral(LINES_ICON_DIR "/lines-%1.png").arg(S))
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(Artwork.isNull());
+    EXPECT_EQ(Icon.pixmap(S).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              Artwork);
+  }
 }
 
 // A form that records what its construction saw.

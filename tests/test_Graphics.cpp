@@ -1,10 +1,10 @@
-#include "Graphics.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <set>
 #include <utility>
+
+#include "Graphics.h"
 
 namespace {
 
@@ -23,8 +23,10 @@ Pixels Draw(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, 
   Pixels Set;
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X)
-      if (Image.pixel(X, Y) == Ink) Set.insert({X, Y});
-      else EXPECT_EQ(Image.pixel(X, Y), 0u) << X << "," << Y;
+      if (Image.pixel(X, Y) == Ink)
+        Set.insert({X, Y});
+      else
+        EXPECT_EQ(Image.pixel(X, Y), 0u) << X << "," << Y;
   return Set;
 }
 

@@ -408,6 +408,76 @@ TEST_F(NumberTextTest, WrittenTextsReadBack) {
   }
 }
 
+// A decimal of 15 significant digits, read and then written, shows its own
+// digits wherever the text holds all 15 of them: in the scientific form and,
+// from 1 up, in the fixed one. This reaches the exact digit arithmetic over
+// the whole double and extended ranges.
+struct Decimal15 {
+  std::string Digits;  // 15 digits, the first not 0
+  int Exponent;        // of the first digit
+  bool Negative;
+
+  std::string Text() const {
+    return (Negative ? "-" : "") + Digits.substr(0, 1) + "." + Digits.substr(1) + "e" + std::to_string(Exponent);
+  }
+  static std::string Stripped(std::string S) {
+    while (!S.empty() && S.back() == '0') S.pop_back();
+    return S;
+  }
+  std::string Scientific(int Power) const {
+    const std::string Rest = Stripped(Digits.substr(1));
+    return (Negative ? "-" : "") + Digits.substr(0, 1) + (Rest.empty() ? "" : "." + Rest) + "E" +
+           std::to_string(Power);
+  }
+  std::string Fixed() const {
+    const std::string Rest = Stripped(Digits.substr(static_cast<size_t>(Exponent) + 1));
+    return (Negative ? "-" : "") + Digits.substr(0, static_cast<size_t>(Exponent) + 1) +
+           (Rest.empty() ? "" : "." + Rest);
+  }
+  // The text both variants give, or nothing where it holds fewer digits.
+  std::optional<std::string> Expected(bool DoubleVariant) const {
+    if (Exponent <= -6) {
+      // Just below a power of ten the double variant writes the power.
+      if (DoubleVariant && Digits >= "999999999999998") return (Negative ? "-1E" : "1E") + std::to_string(Exponent + 1);
+      return Scientific(Exponent);
+    }
+    if (Exponent < 0) return std::nullopt;
+    if (Exponent >= (Negative ? 14 : 15)) return Scientific(Exponent);
+    return Fixed();
+  }
+};
+
+TEST_F(NumberTextTest, FifteenDigitDecimalsWriteTheirOwnDigits) {
+  FormatSettings = SettingsB;
+  std::mt19937_64 Random(4711);
+  auto Make = [&](int Lowest, int Highest) {
+    Decimal15 D;
+    D.Digits = std::string(1, static_cast<char>('1' + Random() % 9));
+    for (int I = 1; I < 15; ++I) D.Digits += static_cast<char>('0' + Random() % 10);
+    // Trailing zeros and runs of nines are where the texts change shape.
+    if (Random() % 4 == 0) D.Digits.replace(5 + Random() % 10, std::string::npos, 15, '0');
+    if (Random() % 8 == 0) D.Digits = std::string(14, '9') + static_cast<char>('5' + Random() % 5);
+    D.Digits.resize(15);
+    D.Exponent = Lowest + static_cast<int>(Random() % static_cast<unsigned>(Highest - Lowest + 1));
+    D.Negative = Random() % 2;
+    return D;
+  };
+  for (int Round = 0; Round < 3000; ++Round) {
+    const Decimal15 D = Make(-300, 300);
+    SCOPED_TRACE(D.Text());
+    if (auto Expected = D.Expected(true)) {
+      EXPECT_EQ(RealToText(fpu::StoreDouble(TextToReal(D.Text()))), *Expected);
+    }
+  }
+  for (int Round = 0; Round < 3000; ++Round) {
+    const Decimal15 D = Make(Round % 2 ? -4900 : -30, Round % 2 ? 4900 : 30);
+    SCOPED_TRACE(D.Text());
+    if (auto Expected = D.Expected(false)) {
+      EXPECT_EQ(RealToText(TextToReal(D.Text())), *Expected);
+    }
+  }
+}
+
 // --- Settings ---------------------------------------------------------------
 
 class FormatSettingsTest : public NumberTextTest {

@@ -2,26 +2,25 @@
 // the mouse, and the Enter command with its texts, its lines and its
 // failures. Failures are caught where the click is delivered; the tests
 // take them there instead of the error box.
-#include "Unit1.h"
+#include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "Application.h"
 #include "Controls.h"
 #include "Exceptions.h"
 #include "NumberText.h"
 #include "QtTestMain.h"
+#include "Unit1.h"
 
 namespace {
 
@@ -83,7 +82,8 @@ class MainWindow : public ::testing::Test {
 
   // The paint box as the window shows it now, painted afresh.
   QImage PaintBox() {
-    return Form->grab(QRect(PaintBoxOrigin, QSize(PaintBoxWidth, PaintBoxHeight))).toImage()
+    return Form->grab(QRect(PaintBoxOrigin, QSize(PaintBoxWidth, PaintBoxHeight)))
+        .toImage()
         .convertToFormat(QImage::Format_ARGB32);
   }
 
@@ -172,9 +172,7 @@ TEST_F(MainWindow, OpensFromItsStoredLayout) {
   EXPECT_TRUE(Where(PaintBox(), Red).empty());
 }
 
-TEST_F(MainWindow, FocusStartsOnTheButton) {
-  EXPECT_EQ(QApplication::focusWidget(), F().Button1);
-}
+TEST_F(MainWindow, FocusStartsOnTheButton) { EXPECT_EQ(QApplication::focusWidget(), F().Button1); }
 
 TEST_F(MainWindow, FieldsCarryTheNamesOfTheirLabelsForScreenReaders) {
   const char* Names[] = {"m", "k", "p", "q"};
@@ -195,6 +193,7 @@ TEST_F(MainWindow, FieldsCarryTheNamesOfTheirLabelsForScreenReaders) {
 TEST_F(MainWindow, TabWalksTheTabOrderAndSelectsTheFieldEntered) {
   TEdit* Edits[] = {F().Edit1, F().Edit2, F().Edit3, F().Edit4};
   for (TEdit* E : Edits) E->setText("12");
+  F().Edit2->setSelection(0, 1);  // a selection left from before gives way too
   const QWidget* Forward[] = {F().Edit1, F().Edit2, F().Edit3, F().Edit4, F().Button1};
   for (const QWidget* Next : Forward) {
     Key(Qt::Key_Tab);
@@ -217,8 +216,10 @@ TEST_F(MainWindow, ArrowsOnTheButtonMoveTheFocusAndStayInAField) {
   struct {
     int Key;
     QWidget* Goes;
-  } Cases[] = {{Qt::Key_Right, F().Edit1}, {Qt::Key_Down, F().Edit1},
-               {Qt::Key_Left, F().Edit4}, {Qt::Key_Up, F().Edit4}};
+  } Cases[] = {{Qt::Key_Right, F().Edit1},
+               {Qt::Key_Down, F().Edit1},
+               {Qt::Key_Left, F().Edit4},
+               {Qt::Key_Up, F().Edit4}};
   for (const auto& C : Cases) {
     F().Button1->setFocus(Qt::OtherFocusReason);
     Key(C.Key);
@@ -295,6 +296,14 @@ TEST_F(MainWindow, EscapeDoesNothingAnywhere) {
   EXPECT_EQ(F().Edit1->Text(), "7");
 }
 
+TEST_F(MainWindow, ClicksIntoThePaintBoxAndTheLabelsDoNothing) {
+  for (QWidget* W : std::initializer_list<QWidget*>{F().PaintBox1, F().Label1, F().Label6})
+    QTest::mouseClick(W, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(QApplication::focusWidget(), F().Button1);
+  EXPECT_TRUE(Failures.empty());
+  EXPECT_TRUE(Where(PaintBox(), Green).empty());
+}
+
 TEST_F(MainWindow, AClickIntoAFieldSelectsAllOnReleaseThenPlacesTheCaret) {
   F().Edit2->setText("123456");
   const QPoint Inside(10, F().Edit2->height() / 2);
@@ -352,8 +361,9 @@ TEST_F(MainWindow, EnterWritesTheAngleAndTheCrossing) {
     EXPECT_EQ(F().Label5->Caption(), std::string("Угол между прямыми(рад): ") + C.Angle) << C.M;
     EXPECT_EQ(F().Label6->Caption(), C.Crossing) << C.M;
   }
-  // The c of "являютcя" is the Latin one.
-  EXPECT_NE(F().Label6->Caption().find("явля\xd1\x8e\xd1\x82" "c\xd1\x8f"), std::string::npos);
+  // The c of "являютcя" is the Latin one, in the bytes shown.
+  const std::string Word = "\xd1\x8f\xd0\xb2\xd0\xbb\xd1\x8f\xd1\x8e\xd1\x82\x63\xd1\x8f";
+  EXPECT_NE(F().Label6->Caption().find(Word), std::string::npos);
 }
 
 TEST_F(MainWindow, ReadsTheLocalesDecimalSeparator) {
@@ -395,6 +405,7 @@ TEST_F(MainWindow, OrdinatesRoundHalfToEvenAndWrapTo32Bits) {
   struct {
     const char* K;
     std::optional<int> Row;  // none: nothing visible
+    // clang-format off
   } Cases[] = {
       {"2.5", 2},  {"3.5", 4},       {"-0.5", 0},
       {"400", {}},  // below the paint box
@@ -402,6 +413,7 @@ TEST_F(MainWindow, OrdinatesRoundHalfToEvenAndWrapTo32Bits) {
       {"-4294967289", 7},          // -2^32 + 7
       {"3000000000", {}},          // -1294967296
   };
+  // clang-format on
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.K);
     auto Fresh = std::make_unique<TForm1>();
@@ -456,6 +468,7 @@ TEST_F(MainWindow, EachFailureLeavesWhatTheStepsBeforeItDid) {
     Failure Expected;
     bool GreenDrawn, RedDrawn, AngleShown;
     TColor Pen;  // the pen's colour afterwards
+    // clang-format off
   } Cases[] = {
       {"not a number", "abc", "1", "1", "1", {"EConvertError", "\"abc\" is an invalid float"},
        false, false, false, clBlack},
@@ -481,6 +494,7 @@ TEST_F(MainWindow, EachFailureLeavesWhatTheStepsBeforeItDid) {
       {"crossing beyond the doubles", "1e-300", "0", "0", "1e10",
        {"EOverflow", "Floating point overflow"}, true, false, true, clRed},
   };
+  // clang-format on
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     Failures.clear();

@@ -1,0 +1,117 @@
+#include "ErrorBox.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+std::string ErrorBoxText(const std::string& Message) {
+  std::string Text = Message;
+  if (!Text.empty() && Text.back() != '.') Text += '.';
+  return Text +
+         "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.";
+}
+
+namespace {
+
+QStyle::StandardPixmap IconOf(int Flags) {
+  switch (Flags & 0xF0) {
+    case MB_ICONERROR:
+      return QStyle::SP_MessageBoxCritical;
+    case MB_ICONQUESTION:
+      return QStyle::SP_MessageBoxQuestion;
+    case MB_ICONWARNING:
+      return QStyle::SP_MessageBoxWarning;
+    case MB_ICONINFORMATION:
+      return QStyle::SP_MessageBoxInformation;
+    default:
+      return QStyle::SP_CustomBase;  // none
+  }
+}
+
+// The prompt window: icon and text above, the buttons below at the right.
+// A dialog of our own rather than QMessageBox, whose button box orders the
+// buttons by the desktop's convention (Cancel first on some).
+class TPromptDialog : public QDialog {
+ public:
+  TPromptDialog(QWidget* Parent, const QString& Text, const QString& Caption, int Flags)
+      : QDialog(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint) {
+    setWindowTitle(Caption);
+    setWindowModality(Qt::ApplicationModal);
+    setSizeGripEnabled(false);
+
+    auto* Top = new QHBoxLayout;
+    QStyle::StandardPixmap Icon = IconOf(Flags);
+    if (Icon != QStyle::SP_CustomBase) {
+      auto* IconLabel = new QLabel(this);
+      IconLabel->setObjectName("Icon");
+      int Size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+      IconLabel->setPixmap(style()->standardIcon(Icon, nullptr, this).pixmap(Size, Size));
+      IconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+      Top->addWidget(IconLabel, 0, Qt::AlignTop);
+    }
+    auto* TextLabel = new QLabel(this);
+    TextLabel->setObjectName("Text");
+    // Never markup: a field's text in the message shows as typed.
+    TextLabel->setTextFormat(Qt::PlainText);
+    // The text breaks its lines with lone carriage returns, which a label
+    // does not take for line breaks.
+    QString Shown = Text;
+    Shown.replace(QChar(u'\r'), QChar(u'\n'));
+    TextLabel->setText(Shown);
+    // Lines as wide as the longest one, up to half the screen; only longer
+    // ones wrap.
+    TextLabel->setWordWrap(true);
+    int Widest = 0;
+    for (const QString& Line : Shown.split(u'\n'))
+      Widest = std::max(Widest, TextLabel->fontMetrics().horizontalAdvance(Line));
+    const QScreen* Screen = Parent ? Parent->screen() : QGuiApplication::primaryScreen();
+    if (Screen) Widest = std::min(Widest, Screen->availableGeometry().width() / 2);
+    TextLabel->setMinimumWidth(Widest + 1);
+    TextLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Top->addWidget(TextLabel, 1);
+
+    auto* Buttons = new QHBoxLayout;
+    Buttons->addStretch(1);
+    auto* Ok = new QPushButton(QStringLiteral("&OK"), this);
+    Ok->setObjectName("OK");
+    connect(Ok, &QPushButton::clicked, this, &QDialog::accept);
+    Buttons->addWidget(Ok);
+    if ((Flags & 0x0F) == MB_OKCANCEL) {
+      auto* Cancel = new QPushButton(QStringLiteral("Cancel"), this);
+      Cancel->setObjectName("Cancel");
+      connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+      Buttons->addWidget(Cancel);
+    }
+    Ok->setDefault(true);
+    Ok->setFocus();
+
+    auto* Box = new QVBoxLayout(this);
+    Box->setSizeConstraint(QLayout::SetFixedSize);
+    Box->addLayout(Top);
+    Box->addSpacing(style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, this));
+    Box->addLayout(Buttons);
+  }
+};
+
+}  // namespace
+
+int ShowMessageBox(QWidget* Parent, const std::string& Text, const std::string& Caption,
+                   int Flags) {
+  // On the heap, watched: the box must not be deleted twice should its
+  // parent go while it is up.
+  QPointer<TPromptDialog> Box = new TPromptDialog(Parent, QString::fromStdString(Text),
+                                                  QString::fromStdString(Caption), Flags);
+  int Result = Box->exec();
+  delete Box.data();
+  if ((Flags & 0x0F) == MB_OK) return IDOK;
+  return Result == QDialog::Accepted ? IDOK : IDCANCEL;
+}
