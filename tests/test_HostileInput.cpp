@@ -102,7 +102,8 @@ TEST_F(HostileInput, TextThatIsNotANumberComesBackLiterallyInTheBox) {
       // Bytes that are not UTF-8 reach a field only as replacement characters.
       {"bytes that are not UTF-8", QString::fromUtf8("1\xff\xfe" "2"),
        "1\xEF\xBF\xBD\xEF\xBF\xBD" "2"},
-      {"a lone surrogate", QString(u'5') + QChar(0xD800), "5\xEF\xBF\xBD"},
+      // Qt writes a lone surrogate half as "?".
+      {"a lone surrogate", QString(u'5') + QChar(0xD800), "5?"},
       {"a zero byte inside", QString::fromUtf8("1\0" "2", 3), std::string("1\0" "2", 3)},
       {"control characters", QString::fromUtf8("\x01\x02\x1b[31m9\x7f"), "\x01\x02\x1b[31m9\x7f"},
       {"a tab inside", QString::fromUtf8("1\t2"), "1\t2"},
@@ -162,7 +163,12 @@ TEST_F(HostileInput, AMegabyteInALaterFieldKeepsWhatTheEarlierStepsDid) {
   EXPECT_EQ(F().Edit1->Text(), "0.5");
   EXPECT_EQ(F().Edit3->Text(), Megabyte);
   EXPECT_EQ(F().Edit4->Text(), "<i>4</i>");
+  // Offscreen, no window manager gives the window back its activation.
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  F().Button1->setFocus();
   F().Edit1->setText("2");
+  F().Edit2->setText("1");
   F().Edit3->setText("1");
   F().Edit4->setText("3");
   EXPECT_TRUE(F().grab().toImage() == Before);
