@@ -7,7 +7,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -35,6 +38,33 @@ QStyle::StandardPixmap IconOf(int Flags) {
   }
 }
 
+// Text in which a run of characters too wide for Width may break between any
+// two of its characters (a zero-width space goes between them); a label
+// breaks lines only between words.
+QString Breakable(const QString& Text, const QFontMetrics& Metrics, int Width) {
+  QString Result;
+  Result.reserve(Text.size());
+  qsizetype Start = 0;
+  for (qsizetype I = 0; I <= Text.size(); ++I) {
+    if (I < Text.size() && !Text[I].isSpace()) continue;
+    const QString Run = Text.mid(Start, I - Start);
+    if (Metrics.horizontalAdvance(Run) <= Width) {
+      Result += Run;
+    } else {
+      QTextBoundaryFinder Characters(QTextBoundaryFinder::Grapheme, Run);
+      qsizetype From = 0;
+      for (qsizetype To = Characters.toNextBoundary(); To != -1; To = Characters.toNextBoundary()) {
+        if (From > 0) Result += QChar(0x200B);
+        Result += QStringView(Run).mid(From, To - From);
+        From = To;
+      }
+    }
+    if (I < Text.size()) Result += Text[I];
+    Start = I + 1;
+  }
+  return Result;
+}
+
 // The prompt window: icon and text above, the buttons below at the right.
 // A dialog of our own rather than QMessageBox, whose button box orders the
 // buttons by the desktop's convention (Cancel first on some).
@@ -58,26 +88,43 @@ class TPromptDialog : public QDialog {
       IconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
       Top->addWidget(IconLabel, 0, Qt::AlignTop);
     }
-    auto* TextLabel = new QLabel(this);
+    // The text has room for half the screen's width and height: longer
+    // lines wrap, a taller text scrolls, and the box with its buttons stays
+    // on the screen whatever a field held.
+    const QScreen* Screen = Parent ? Parent->screen() : QGuiApplication::primaryScreen();
+    const QSize Room = Screen ? Screen->availableGeometry().size() / 2 : QSize(640, 480);
+
+    auto* TextLabel = new QLabel;
     TextLabel->setObjectName("Text");
     // Never markup: a field's text in the message shows as typed.
     TextLabel->setTextFormat(Qt::PlainText);
+    TextLabel->setWordWrap(true);
+    TextLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The text breaks its lines with lone carriage returns, which a label
     // does not take for line breaks.
     QString Shown = Text;
     Shown.replace(QChar(u'\r'), QChar(u'\n'));
-    TextLabel->setText(Shown);
-    // Lines as wide as the longest one, up to half the screen; only longer
-    // ones wrap.
-    TextLabel->setWordWrap(true);
-    int Widest = 0;
+    const QFontMetrics Metrics = TextLabel->fontMetrics();
+    TextLabel->setText(Breakable(Shown, Metrics, Room.width()));
+    int Width = 0;
     for (const QString& Line : Shown.split(u'\n'))
-      Widest = std::max(Widest, TextLabel->fontMetrics().horizontalAdvance(Line));
-    const QScreen* Screen = Parent ? Parent->screen() : QGuiApplication::primaryScreen();
-    if (Screen) Widest = std::min(Widest, Screen->availableGeometry().width() / 2);
-    TextLabel->setMinimumWidth(Widest + 1);
-    TextLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    Top->addWidget(TextLabel, 1);
+      Width = std::max(Width, Metrics.horizontalAdvance(Line) + 1);
+    Width = std::min(Width, Room.width());
+    const int Height = TextLabel->heightForWidth(Width);
+    TextLabel->resize(Width, Height);
+
+    auto* TextArea = new QScrollArea(this);
+    TextArea->setObjectName("TextArea");
+    TextArea->setFrameShape(QFrame::NoFrame);
+    TextArea->setFocusPolicy(Qt::NoFocus);
+    TextArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextArea->setWidget(TextLabel);
+    const bool Scrolls = Height > Room.height();
+    TextArea->setVerticalScrollBarPolicy(Scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    TextArea->setFixedSize(
+        Width + (Scrolls ? TextArea->verticalScrollBar()->sizeHint().width() : 0),
+        std::min(Height, Room.height()));
+    Top->addWidget(TextArea, 1);
 
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch(1);

@@ -249,6 +249,41 @@ TEST_F(ErrorBox, ShowsMarkupAsTheCharactersTyped) {
   }
 }
 
+TEST_F(ErrorBox, StaysOnTheScreenWithItsButtonsWhateverTheFieldHeld) {
+  struct {
+    const char* Name;
+    QString Field;
+  } Cases[] = {
+      {"one long word", QString(3000, u'x')},
+      {"many words", QString("ab ").repeated(5000)},
+      {"long words among short ones",
+       QString("ab ") + QString(500, u'y') + " cd " + QString(900, u'z')},
+  };
+  for (const auto& C : Cases) {
+    const QString FirstLine = "\"" + C.Field + "\" is an invalid float.";
+    QSize Size, Screen;
+    bool ButtonsShown = false;
+    QString Displayed;
+    TBoxWatcher Watcher([&](QDialog* Box) {
+      Size = Box->frameGeometry().size();
+      Screen = Box->screen()->availableGeometry().size();
+      ButtonsShown = true;
+      for (const char* Name : {"OK", "Cancel"}) {
+        QPushButton* B = Button(Box, Name);
+        ButtonsShown &= B->isVisible() && Box->rect().contains(B->geometry());
+      }
+      // All of the text is there, only with room to break long words.
+      Displayed = TextOf(Box)->text().remove(QChar(0x200B));
+      Box->reject();
+    });
+    App->MessageBox(ErrorBoxText(FirstLine.toStdString()), "lines", MB_OKCANCEL + MB_ICONERROR);
+    EXPECT_LE(Size.width(), Screen.width()) << C.Name;
+    EXPECT_LE(Size.height(), Screen.height()) << C.Name;
+    EXPECT_TRUE(ButtonsShown) << C.Name;
+    EXPECT_TRUE(Displayed.startsWith(FirstLine + "\n\n")) << C.Name;
+  }
+}
+
 TEST_F(ErrorBox, AnswersOneForOkAndTwoForEverythingElse) {
   for (const TAnswerCase& C : AnswerCases()) {
     TBoxWatcher Watcher(C.Act);
