@@ -113,10 +113,23 @@ def random_junk(rng):
     return ''.join(rng.choice(alphabet) for _ in range(rng.randint(1, 30)))
 
 
+def random_moderate(rng):
+    """A number whose lines land in or near the drawing area."""
+    if rng.random() < 0.3:
+        return str(rng.randint(-10, 10))
+    digits = ''.join(rng.choice('0123456789') for _ in range(rng.randint(1, 17)))
+    value = '%s.%se%d' % (digits[0], digits[1:] or '0', rng.randint(-12, 2))
+    return rng.choice(['', '-']) + value if rng.random() < 0.5 else repr(rng.choice([1, -1]) * float(value))
+
+
 def random_long(rng):
     length = rng.randint(200, 400)
-    if rng.random() < 0.5:
+    kind = rng.random()
+    if kind < 0.4:
         return ''.join(rng.choice('0123456789') for _ in range(length))
+    if kind < 0.6:
+        # still a number: at most 255 bytes once the blanks are trimmed
+        return ' ' * (length - 100) + '0.' + '1' * 98 + ' '
     return ''.join(rng.choice('abcdefghij 0123456789.-') for _ in range(length))
 
 
@@ -134,7 +147,13 @@ def random_field(rng):
 
 
 def random_command(rng):
-    fields = [random_field(rng) for _ in range(4)]
+    kind = rng.random()
+    if kind < 0.5:
+        fields = [random_moderate(rng) for _ in range(4)]
+    elif kind < 0.7:
+        fields = [random_number(rng) for _ in range(4)]
+    else:
+        fields = [random_field(rng) for _ in range(4)]
     special = rng.random()
     if special < 0.04:
         fields[2] = fields[0]  # parallel lines
