@@ -26,6 +26,13 @@ and scientific notation, with and without blanks around them; slopes that
 make the lines parallel or perpendicular; texts that are not numbers; empty
 fields; long texts.
 
+SOAK_KIND=0.1 in the environment makes every command one of numbers near the
+drawing area, SOAK_KIND=0.9 every command a mix with texts that are not
+numbers: a way to see which kind of command costs memory.
+
+At the end the driver closes the window as the window manager would
+(WM_DELETE_WINDOW), and the program must end with exit code 0.
+
 It fails if the program dies, if an answer does not come back within the
 time limit, if a certain failure is missing or wrong, or if the resident
 memory after the first 1,000 commands grows by 2 MB or more. It prints the
@@ -148,6 +155,8 @@ def random_field(rng):
 
 def random_command(rng):
     kind = rng.random()
+    if os.environ.get('SOAK_KIND'):
+        kind = float(os.environ['SOAK_KIND'])
     if kind < 0.5:
         fields = [random_moderate(rng) for _ in range(4)]
     elif kind < 0.7:
@@ -387,6 +396,18 @@ def main():
         print('answer time after Return: median %.1f ms, 99th percentile %.1f ms, longest %.1f ms'
               % (1e3 * latencies[len(latencies) // 2], 1e3 * latencies[len(latencies) * 99 // 100],
                  1e3 * latencies[-1]))
+        # The program ends as a user would close it: exit code 0.
+        window.send_event(protocol.event.ClientMessage(
+            window=window, client_type=pinger.protocols,
+            data=(32, [d.intern_atom('WM_DELETE_WINDOW'), X.CurrentTime, 0, 0, 0])), event_mask=0)
+        d.flush()
+        try:
+            code = program.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            code = None
+        print('closed: exit code %s' % code)
+        if code != 0:
+            failures.append('closing the window gave exit code %s' % code)
         for f in failures[:20]:
             print('FAIL:', f)
         if failures:
