@@ -75,7 +75,7 @@ def reading(text):
 def expected_failure(texts):
     """The message of the failure the fields alone make certain, if any: the
     fields are read in order, each stored as a double just after reading."""
-    for text in texts:
+    for n, text in enumerate(texts):
         value = reading(text)
         if value is None:
             return '"%s" is an invalid float' % text
@@ -84,6 +84,10 @@ def expected_failure(texts):
             # the edge of the double range may go either way: no certainty.
             mantissa, _, exponent = text.strip().lower().partition('e')
             if exponent and abs(int(exponent) - 308) <= 1:
+                return None
+            # A next field refused before any arithmetic (it holds the
+            # thousand separator) may be reported instead.
+            if n + 1 < len(texts) and ',' in texts[n + 1]:
                 return None
             return 'Floating point overflow'
     return None
