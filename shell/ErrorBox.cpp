@@ -65,6 +65,15 @@ QString Breakable(const QString& Text, const QFontMetrics& Metrics, int Width) {
   return Result;
 }
 
+// The box's text. The box gives it its size; asked for its smallest or
+// its preferred size, a word-wrapped label lays its text out one character
+// to a line, which for a field of a megabyte takes minutes.
+class TBoxText : public QLabel {
+ public:
+  QSize sizeHint() const override { return size(); }
+  QSize minimumSizeHint() const override { return size(); }
+};
+
 // The prompt window: icon and text above, the buttons below at the right.
 // A dialog of our own rather than QMessageBox, whose button box orders the
 // buttons by the desktop's convention (Cancel first on some).
@@ -94,7 +103,7 @@ class TPromptDialog : public QDialog {
     const QScreen* Screen = Parent ? Parent->screen() : QGuiApplication::primaryScreen();
     const QSize Room = Screen ? Screen->availableGeometry().size() / 2 : QSize(640, 480);
 
-    auto* TextLabel = new QLabel;
+    auto* TextLabel = new TBoxText;
     TextLabel->setObjectName("Text");
     // Never markup: a field's text in the message shows as typed.
     TextLabel->setTextFormat(Qt::PlainText);
