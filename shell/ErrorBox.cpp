@@ -1,18 +1,22 @@
 #include "ErrorBox.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 std::string ErrorBoxText(const std::string& Message) {
   std::string Text = Message;
@@ -38,41 +42,85 @@ QStyle::StandardPixmap IconOf(int Flags) {
   }
 }
 
-// Text in which a run of characters too wide for Width may break between any
-// two of its characters (a zero-width space goes between them); a label
-// breaks lines only between words.
-QString Breakable(const QString& Text, const QFontMetrics& Metrics, int Width) {
+// Slack at the end of each line: the line's width is its characters'
+// advances summed one by one, and kerning may make it a little wider.
+constexpr int LineSlack = 3;
+
+// Text broken into lines no wider than Width, each break a '\n'; the text's
+// own line breaks stay. A line breaks after a run of spaces, a word wider
+// than Width between two of its characters as the user sees them (a
+// surrogate pair, or a letter with its accents, stays whole). Nothing is
+// taken out: the spaces at a break end the line before it. Widest is the
+// width of the widest line without the spaces at its end. Breaking the
+// lines ourselves keeps the box fast for a field of a megabyte on one line,
+// which the text's own wrapping lays out for seconds.
+QString BrokenLines(const QString& Text, const QFontMetricsF& Metrics, qreal TabStop, qreal Width,
+                    qreal& Widest) {
+  QHash<char16_t, qreal> Advances;  // of single characters, most of a field's text
+  const auto AdvanceOf = [&](QStringView Character) -> qreal {
+    if (Character.size() != 1) return Metrics.horizontalAdvance(Character.toString());
+    const char16_t Code = Character[0].unicode();
+    // A tab goes to the next tab stop: never further than a whole stop.
+    if (Code == u'\t') return TabStop;
+    auto It = Advances.constFind(Code);
+    if (It == Advances.cend()) It = Advances.insert(Code, Metrics.horizontalAdvance(QChar(Code)));
+    return *It;
+  };
+
   QString Result;
-  Result.reserve(Text.size());
-  qsizetype Start = 0;
-  for (qsizetype I = 0; I <= Text.size(); ++I) {
-    if (I < Text.size() && !Text[I].isSpace()) continue;
-    const QString Run = Text.mid(Start, I - Start);
-    if (Metrics.horizontalAdvance(Run) <= Width) {
-      Result += Run;
-    } else {
-      QTextBoundaryFinder Characters(QTextBoundaryFinder::Grapheme, Run);
-      qsizetype From = 0;
-      for (qsizetype To = Characters.toNextBoundary(); To != -1; To = Characters.toNextBoundary()) {
-        if (From > 0) Result += QChar(0x200B);
-        Result += QStringView(Run).mid(From, To - From);
-        From = To;
+  Result.reserve(Text.size() + Text.size() / 32);
+  Widest = 0;
+  bool First = true;
+  for (QStringView Paragraph : QStringView(Text).split(u'\n')) {
+    if (!First) Result += u'\n';
+    First = false;
+    const QString Own = Paragraph.toString();  // the finder keeps a string
+    QTextBoundaryFinder Characters(QTextBoundaryFinder::Grapheme, Own);
+    qsizetype LineStart = 0;
+    qreal X = 0;           // the line so far
+    qreal Filled = 0;      // the line so far without the spaces at its end
+    qsizetype Break = -1;  // where the line may break: after its last space
+    qreal XAtBreak = 0, FilledAtBreak = 0;
+    const auto EndLine = [&](qsizetype At, qreal LineWidth) {
+      Result += QStringView(Own).mid(LineStart, At - LineStart);
+      Result += u'\n';
+      Widest = std::max(Widest, LineWidth);
+      LineStart = At;
+    };
+    qsizetype From = 0;
+    for (qsizetype To = Characters.toNextBoundary(); To != -1; To = Characters.toNextBoundary()) {
+      const QStringView Character = QStringView(Own).mid(From, To - From);
+      const qreal Advance = AdvanceOf(Character);
+      if (Character == u" ") {
+        X += Advance;
+        Break = To;
+        XAtBreak = X;
+        FilledAtBreak = Filled;
+      } else {
+        if (X + Advance > Width && From > LineStart) {
+          if (Break > LineStart) {
+            // The word so far goes down with this character.
+            EndLine(Break, FilledAtBreak);
+            X -= XAtBreak;
+          } else {
+            EndLine(From, Filled);
+            X = 0;
+          }
+          if (X + Advance > Width && From > LineStart) {
+            EndLine(From, X);  // a word wider than the line
+            X = 0;
+          }
+        }
+        X += Advance;
+        Filled = X;
       }
+      From = To;
     }
-    if (I < Text.size()) Result += Text[I];
-    Start = I + 1;
+    Result += QStringView(Own).mid(LineStart);
+    Widest = std::max(Widest, Filled);
   }
   return Result;
 }
-
-// The box's text. The box gives it its size; asked for its smallest or
-// its preferred size, a word-wrapped label lays its text out one character
-// to a line, which for a field of a megabyte takes minutes.
-class TBoxText : public QLabel {
- public:
-  QSize sizeHint() const override { return size(); }
-  QSize minimumSizeHint() const override { return size(); }
-};
 
 // The prompt window: icon and text above, the buttons below at the right.
 // A dialog of our own rather than QMessageBox, whose button box orders the
@@ -98,42 +146,62 @@ class TPromptDialog : public QDialog {
       Top->addWidget(IconLabel, 0, Qt::AlignTop);
     }
     // The text has room for half the screen's width and height: longer
-    // lines wrap, a taller text scrolls, and the box with its buttons stays
+    // lines break, a taller text scrolls, and the box with its buttons stays
     // on the screen whatever a field held.
     const QScreen* Screen = Parent ? Parent->screen() : QGuiApplication::primaryScreen();
     const QSize Room = Screen ? Screen->availableGeometry().size() / 2 : QSize(640, 480);
 
-    auto* TextLabel = new TBoxText;
-    TextLabel->setObjectName("Text");
-    // Never markup: a field's text in the message shows as typed.
-    TextLabel->setTextFormat(Qt::PlainText);
-    TextLabel->setWordWrap(true);
-    TextLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // The text breaks its lines with lone carriage returns, which a label
-    // does not take for line breaks.
-    QString Shown = Text;
-    Shown.replace(QChar(u'\r'), QChar(u'\n'));
-    const QFontMetrics Metrics = TextLabel->fontMetrics();
-    TextLabel->setText(Breakable(Shown, Metrics, Room.width()));
-    int Width = 0;
-    for (const QString& Line : Shown.split(u'\n'))
-      Width = std::max(Width, Metrics.horizontalAdvance(Line) + 1);
-    Width = std::min(Width, Room.width());
-    const int Height = TextLabel->heightForWidth(Width);
-    TextLabel->resize(Width, Height);
+    // Looks like a label; the user may select and copy from it. Never
+    // markup: a field's text in the message shows as typed.
+    auto* Shown = new QPlainTextEdit(this);
+    Shown->setObjectName("Text");
+    Shown->setFont(QApplication::font("QLabel"));
+    Shown->setReadOnly(true);
+    Shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Shown->setFocusPolicy(Qt::NoFocus);  // OK keeps the focus
+    Shown->setFrameShape(QFrame::NoFrame);
+    Shown->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Shown->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette Colours = Shown->palette();
+    Colours.setBrush(QPalette::Base, Colours.brush(QPalette::Window));
+    Colours.setBrush(QPalette::Text, Colours.brush(QPalette::WindowText));
+    Shown->setPalette(Colours);
+    Shown->document()->setDocumentMargin(0);
+    Shown->document()->setUndoRedoEnabled(false);
 
-    auto* TextArea = new QScrollArea(this);
-    TextArea->setObjectName("TextArea");
-    TextArea->setFrameShape(QFrame::NoFrame);
-    TextArea->setFocusPolicy(Qt::NoFocus);
-    TextArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TextArea->setWidget(TextLabel);
+    // The text breaks its lines with lone carriage returns; shown, each is
+    // a line break.
+    QString Lines = Text;
+    Lines.replace(QChar(u'\r'), QChar(u'\n'));
+    qreal Widest = 0;
+    Lines = BrokenLines(Lines, QFontMetricsF(Shown->font()), Shown->tabStopDistance(),
+                        Room.width() - LineSlack, Widest);
+    Shown->setPlainText(Lines);
+
+    // Only the lines that fit in the room are laid out, each for its true
+    // height (a line in another script may be taller than the others) and
+    // width.
+    const QAbstractTextDocumentLayout* Layout = Shown->document()->documentLayout();
+    qreal Height = 0, LaidOutWidth = 0;
+    for (QTextBlock Line = Shown->document()->firstBlock(); Line.isValid() && Height <= Room.height();
+         Line = Line.next()) {
+      Height += Layout->blockBoundingRect(Line).height();
+      for (int I = 0; I < Line.layout()->lineCount(); ++I)
+        LaidOutWidth = std::max(LaidOutWidth, Line.layout()->lineAt(I).naturalTextWidth());
+    }
     const bool Scrolls = Height > Room.height();
-    TextArea->setVerticalScrollBarPolicy(Scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    TextArea->setFixedSize(
-        Width + (Scrolls ? TextArea->verticalScrollBar()->sizeHint().width() : 0),
-        std::min(Height, Room.height()));
-    Top->addWidget(TextArea, 1);
+    // A text that scrolls has lines that were not laid out: their widths
+    // as the breaking summed them.
+    const int Width =
+        std::min(Scrolls ? int(std::ceil(Widest)) + LineSlack : int(std::ceil(LaidOutWidth)) + 1,
+                 Room.width());
+    Shown->setVerticalScrollBarPolicy(Scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const QMargins Margins = Shown->contentsMargins();
+    Shown->setFixedSize(
+        Width + Margins.left() + Margins.right() +
+            (Scrolls ? Shown->verticalScrollBar()->sizeHint().width() : 0),
+        std::min(int(std::ceil(Height)), Room.height()) + Margins.top() + Margins.bottom());
+    Top->addWidget(Shown, 1);
 
     auto* Buttons = new QHBoxLayout;
     Buttons->addStretch(1);

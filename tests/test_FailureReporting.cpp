@@ -8,11 +8,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -78,7 +82,13 @@ class TBoxWatcher {
 QPushButton* Button(QDialog* Box, const char* Name) {
   return Box->findChild<QPushButton*>(QString::fromLatin1(Name));
 }
-QLabel* TextOf(QDialog* Box) { return Box->findChild<QLabel*>(QStringLiteral("Text")); }
+QPlainTextEdit* TextOf(QDialog* Box) {
+  return Box->findChild<QPlainTextEdit*>(QStringLiteral("Text"));
+}
+// The box's text as shown, line by line.
+QString ShownText(QDialog* Box) {
+  return TextOf(Box)->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
 
 // Ways of answering, and the answer each gives.
 struct TAnswerCase {
@@ -194,13 +204,12 @@ class ErrorBox : public ::testing::Test {
 
 TEST_F(ErrorBox, ShowsTheTextAsPlainLinesUnderTheCaptionWithTheErrorIconAndTwoButtons) {
   QString Title, Shown;
-  Qt::TextFormat Format = Qt::RichText;
-  bool Modal = false, OkIsDefault = false, OkHasFocus = false, IconIsError = false;
+  bool ReadOnly = false, Modal = false, OkIsDefault = false, OkHasFocus = false, IconIsError = false;
   QStringList Buttons;
   TBoxWatcher Watcher([&](QDialog* Box) {
     Title = Box->windowTitle();
-    Shown = TextOf(Box)->text();
-    Format = TextOf(Box)->textFormat();
+    Shown = ShownText(Box);
+    ReadOnly = TextOf(Box)->isReadOnly();
     Modal = Box->isModal() && Box->windowModality() == Qt::ApplicationModal;
     QList<QPushButton*> All = Box->findChildren<QPushButton*>();
     std::sort(All.begin(), All.end(),
@@ -224,7 +233,7 @@ TEST_F(ErrorBox, ShowsTheTextAsPlainLinesUnderTheCaptionWithTheErrorIconAndTwoBu
   EXPECT_EQ(Shown,
             "Division by zero.\n\nPress OK to ignore and risk data corruption.\n"
             "Press Cancel to kill the program.");
-  EXPECT_EQ(Format, Qt::PlainText);
+  EXPECT_TRUE(ReadOnly);
   EXPECT_TRUE(Modal);
   EXPECT_EQ(Buttons, QStringList({"&OK", "Cancel"}));
   EXPECT_TRUE(OkIsDefault);
@@ -237,11 +246,16 @@ TEST_F(ErrorBox, ShowsMarkupAsTheCharactersTyped) {
     const QString FirstLine = QString("\"%1\" is an invalid float.").arg(Markup);
     QString Displayed;
     TBoxWatcher Watcher([&](QDialog* Box) {
-      // What the label really shows, as the user would select it: rendered
-      // markup would give a bold x, an image or "&" instead.
-      QLabel* Text = TextOf(Box);
-      Text->setSelection(0, FirstLine.size());
-      Displayed = Text->selectedText();
+      // What the box really shows, as the user selects it with the mouse
+      // along the first line: rendered markup would give a bold x, an image
+      // or "&" instead.
+      QPlainTextEdit* Text = TextOf(Box);
+      QWidget* Area = Text->viewport();
+      const int Y = Text->fontMetrics().height() / 2;
+      QTest::mousePress(Area, Qt::LeftButton, {}, QPoint(0, Y));
+      QTest::mouseMove(Area, QPoint(Area->width() - 1, Y));
+      QTest::mouseRelease(Area, Qt::LeftButton, {}, QPoint(Area->width() - 1, Y));
+      Displayed = Text->textCursor().selectedText();
       Box->reject();
     });
     App->MessageBox(ErrorBoxText(FirstLine.toStdString()), "lines", MB_OKCANCEL + MB_ICONERROR);
@@ -272,15 +286,69 @@ TEST_F(ErrorBox, StaysOnTheScreenWithItsButtonsWhateverTheFieldHeld) {
         QPushButton* B = Button(Box, Name);
         ButtonsShown &= B->isVisible() && Box->rect().contains(B->geometry());
       }
-      // All of the text is there, only with room to break long words.
-      Displayed = TextOf(Box)->text().remove(QChar(0x200B));
+      Displayed = ShownText(Box);
       Box->reject();
     });
     App->MessageBox(ErrorBoxText(FirstLine.toStdString()), "lines", MB_OKCANCEL + MB_ICONERROR);
     EXPECT_LE(Size.width(), Screen.width()) << C.Name;
     EXPECT_LE(Size.height(), Screen.height()) << C.Name;
     EXPECT_TRUE(ButtonsShown) << C.Name;
-    EXPECT_TRUE(Displayed.startsWith(FirstLine + "\n\n")) << C.Name;
+    // All of the text is there, only broken into more lines.
+    EXPECT_EQ(QString(Displayed).remove(u'\n'),
+              QString::fromStdString(ErrorBoxText(FirstLine.toStdString())).remove(u'\r'))
+        << C.Name;
+    EXPECT_TRUE(Displayed.endsWith(QString::fromStdString(Instructions).replace(u'\r', u'\n')))
+        << C.Name;
+  }
+}
+
+TEST_F(ErrorBox, BreaksARunTooWideForItsRoomBetweenCharactersAndKeepsThemWhole) {
+  struct {
+    const char* Name;
+    QString Run;
+  } Cases[] = {
+      {"digits", QString(3000, u'7')},
+      {"letters with accents", QString::fromUtf8("e\u0301\u0323").repeated(1500)},
+      {"surrogate pairs", QString::fromUtf8("\U0001D400\U0001F600").repeated(1000)},
+      {"words and a run", "ab cd " + QString(2000, u'x') + " ef"},
+  };
+  for (const auto& C : Cases) {
+    const QString Message = QString::fromStdString(ErrorBoxText(C.Run.toStdString()));
+    QString Displayed;
+    int Room = 0, Shown = 0;
+    qreal Widest = 0;
+    TBoxWatcher Watcher([&](QDialog* Box) {
+      Room = Box->screen()->availableGeometry().width() / 2;
+      QPlainTextEdit* Text = TextOf(Box);
+      Shown = Text->viewport()->width();
+      QAbstractTextDocumentLayout* Layout = Text->document()->documentLayout();
+      for (QTextBlock B = Text->document()->firstBlock(); B.isValid(); B = B.next()) {
+        Layout->blockBoundingRect(B);  // lays the line out
+        Widest = std::max(Widest, B.layout()->lineAt(0).naturalTextWidth());
+      }
+      Displayed = ShownText(Box);
+      Box->reject();
+    });
+    App->MessageBox(Message.toStdString(), "lines", MB_OKCANCEL + MB_ICONERROR);
+    EXPECT_LE(Shown, Room) << C.Name;
+    EXPECT_LE(Widest, Shown) << C.Name;  // no line is cut
+    // The lines joined give back the text; each break added falls between
+    // two characters as the user sees them.
+    const QString Own = QString(Message).replace(u'\r', u'\n');
+    QTextBoundaryFinder Characters(QTextBoundaryFinder::Grapheme, Own);
+    qsizetype I = 0, Breaks = 0;
+    for (const QChar Ch : Displayed) {
+      if (I < Own.size() && Ch == Own[I]) {
+        ++I;
+      } else {
+        ASSERT_EQ(Ch, u'\n') << C.Name << " at " << I;
+        ++Breaks;
+        Characters.setPosition(I);
+        EXPECT_TRUE(Characters.isAtBoundary()) << C.Name << " at " << I;
+      }
+    }
+    EXPECT_EQ(I, Own.size()) << C.Name;
+    EXPECT_GT(Breaks, 0) << C.Name;
   }
 }
 
@@ -334,7 +402,7 @@ TEST_F(HandleException, OkGoesOnWithNothingElseChangedAndTheUnitClean) {
     LockWhileUp = App->IdleLock();
     HandlingWhileUp = App->Handling();
     Title = Box->windowTitle();
-    Shown = TextOf(Box)->text();
+    Shown = ShownText(Box);
     Button(Box, "OK")->click();
   });
   bool Returned = false;
@@ -374,7 +442,7 @@ TEST_F(HandleException, ReportsWhatAnyOtherThrownObjectSays) {
   for (const auto& C : Cases) {
     QString Shown;
     TBoxWatcher Watcher([&](QDialog* Box) {
-      Shown = TextOf(Box)->text();
+      Shown = ShownText(Box);
       Button(Box, "OK")->click();
     });
     Deliver(C.Raise);

@@ -5,7 +5,7 @@
 // (How fast the box comes for the megabyte is measured in
 // bench/hostile/, not here.)
 #include <QApplication>
-#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -27,8 +27,7 @@ namespace {
 // What the error box showed before it was answered.
 struct Box {
   QString Caption;
-  QString Text;
-  Qt::TextFormat Format = Qt::AutoText;
+  QString Text;  // as shown, line by line
 };
 
 // The box's text as the user reads it: the message, an empty line and the
@@ -37,12 +36,9 @@ QString Expected(const std::string& Message) {
   return QString::fromStdString(ErrorBoxText(Message)).replace(QChar(u'\r'), QChar(u'\n'));
 }
 
-// Text as the label shows it, without the invisible break opportunities a
-// box may add so that a long line can wrap.
-QString Visible(QString Text) {
-  Text.remove(QChar(0x200B));
-  return Text;
-}
+// The same text without its line breaks: the box breaks a line too long
+// for it into more.
+QString Joined(QString Text) { return Text.remove(u'\n'); }
 
 class HostileInput : public ::testing::Test {
  protected:
@@ -74,10 +70,11 @@ class HostileInput : public ::testing::Test {
     QObject::connect(&Watch, &QTimer::timeout, [&] {
       QWidget* Modal = QApplication::activeModalWidget();
       if (!Modal || Seen) return;
-      auto* Text = Modal->findChild<QLabel*>("Text");
+      auto* Text = Modal->findChild<QPlainTextEdit*>("Text");
       auto* Ok = Modal->findChild<QPushButton*>("OK");
       if (!Text || !Ok) return;
-      Seen = Box{Modal->windowTitle(), Text->text(), Text->textFormat()};
+      Seen = Box{Modal->windowTitle(),
+                 Text->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n')};
       Ok->click();
     });
     Watch.start();
@@ -121,8 +118,8 @@ TEST_F(HostileInput, TextThatIsNotANumberComesBackLiterallyInTheBox) {
     ASSERT_TRUE(Seen);
     const std::string Message = "\"" + C.Bytes + "\" is an invalid float";
     EXPECT_EQ(Seen->Caption, QString::fromStdString(Application->ExeTitle()));
-    EXPECT_EQ(Seen->Format, Qt::PlainText);
-    EXPECT_TRUE(Visible(Seen->Text) == Expected(Message));
+    EXPECT_TRUE(Joined(Seen->Text) == Joined(Expected(Message)));
+    EXPECT_TRUE(Seen->Text.endsWith(Expected("").mid(1)));
     // The field keeps every character; nothing else was touched.
     EXPECT_TRUE(F().Edit1->text() == C.Field);
     EXPECT_EQ(F().Edit1->Text(), C.Bytes);
@@ -157,7 +154,8 @@ TEST_F(HostileInput, AMegabyteInALaterFieldKeepsWhatTheEarlierStepsDid) {
   std::optional<Box> Seen =
       Enter("0.5", "2", QString::fromStdString(Megabyte), QString::fromUtf8("<i>4</i>"));
   ASSERT_TRUE(Seen);
-  EXPECT_TRUE(Visible(Seen->Text) == Expected("\"" + Megabyte + "\" is an invalid float"));
+  EXPECT_TRUE(Joined(Seen->Text) ==
+              Joined(Expected("\"" + Megabyte + "\" is an invalid float")));
   // The failure came at the third field: the results and the drawing stay.
   EXPECT_EQ(F().Label5->Caption(), "Угол между прямыми(рад): 0.32175055439664");
   EXPECT_EQ(F().Edit1->Text(), "0.5");
