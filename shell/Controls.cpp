@@ -84,6 +84,20 @@ std::string TEdit::Text() const { return text().toStdString(); }
 void TEdit::SetText(const std::string& Value) { setText(QString::fromStdString(Value)); }
 
 void TEdit::focusInEvent(QFocusEvent* Event) {
+  switch (Event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::MouseFocusReason:
+      // Entering a field starts its undo history afresh. The history keeps
+      // every typed and every deleted character, so over a long session of
+      // commands it would only grow; a field keeps its own edits for as long
+      // as it is being edited. Coming back with the window keeps it all.
+      if (isUndoAvailable() || isRedoAvailable()) setText(text());
+      break;
+    default:
+      break;
+  }
   QLineEdit::focusInEvent(Event);
   switch (Event->reason()) {
     case Qt::TabFocusReason:

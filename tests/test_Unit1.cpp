@@ -316,6 +316,41 @@ TEST_F(MainWindow, AClickIntoAFieldSelectsAllOnReleaseThenPlacesTheCaret) {
   EXPECT_EQ(F().Edit2->selectedText(), "");
 }
 
+TEST_F(MainWindow, AFieldKeepsItsUndoWhileEditedAndStartsAfreshWhenEntered) {
+  F().Edit1->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(F().Edit1, "12");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(F().Edit1->text(), "");
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(F().Edit1->text(), "12");
+  Key(Qt::Key_Backspace);
+  QTest::keyClicks(F().Edit1, "34");
+  // Leaving and entering again, by the keyboard or the mouse, keeps the
+  // text and drops the history that would otherwise grow without end.
+  Key(Qt::Key_Tab);
+  Key(Qt::Key_Backtab);
+  ASSERT_EQ(QApplication::focusWidget(), F().Edit1);
+  EXPECT_EQ(F().Edit1->text(), "134");
+  EXPECT_EQ(F().Edit1->selectedText(), "134");
+  EXPECT_FALSE(F().Edit1->isUndoAvailable());
+  QTest::keyClicks(F().Edit1, "5");
+  F().Button1->setFocus(Qt::TabFocusReason);
+  const QPoint Inside(10, F().Edit1->height() / 2);
+  QTest::mouseClick(F().Edit1, Qt::LeftButton, {}, Inside);
+  EXPECT_EQ(F().Edit1->text(), "5");
+  EXPECT_FALSE(F().Edit1->isUndoAvailable());
+  // Coming back with the window is no new entry: the history stays.
+  QTest::keyClicks(F().Edit1, "6");
+  QWidget Other;
+  Other.show();
+  Other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Other));
+  F().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  ASSERT_EQ(QApplication::focusWidget(), F().Edit1);
+  EXPECT_TRUE(F().Edit1->isUndoAvailable());
+}
+
 TEST_F(MainWindow, FocusComesBackWhenTheWindowIsActivatedAgain) {
   F().Edit3->setFocus(Qt::TabFocusReason);
   QWidget Other;
