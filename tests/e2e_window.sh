@@ -31,7 +31,8 @@ wait_for 10 bash -c "xwininfo -id $window | grep -q 'Map State: IsViewable'" ||
   fail "_NET_WM_NAME: $(xprop -id "$window" _NET_WM_NAME)"
 name=$(basename "$program")
 [[ $(xprop -id "$window" WM_CLASS) == *", \"${name%.*}\"" ]] || fail "WM_CLASS: $(xprop -id "$window" WM_CLASS)"
-xprop -id "$window" _NET_WM_ICON | grep -q "Icon (" || fail "no window icon"
+# Qt may set the icon a moment after the window appears.
+wait_for 10 bash -c "xprop -id $window _NET_WM_ICON | grep -q 'Icon ('" || fail "no window icon"
 
 # The client area: 662 x 451 with its top-left corner at (309, 186).
 info=$(xwininfo -id "$window")
