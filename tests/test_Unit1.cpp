@@ -101,6 +101,17 @@ class MainWindow : public ::testing::Test {
     return P;
   }
 
+  // Activates another window, then the main window again, as switching to
+  // another program and back does.
+  bool SwitchAwayAndBack() {
+    QWidget Other;
+    Other.show();
+    Other.activateWindow();
+    if (!QTest::qWaitForWindowActive(&Other)) return false;
+    F().activateWindow();
+    return QTest::qWaitForWindowActive(Form.get());
+  }
+
   void Key(int K, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(K), Mods);
   }
@@ -341,24 +352,14 @@ TEST_F(MainWindow, AFieldKeepsItsUndoWhileEditedAndStartsAfreshWhenEntered) {
   EXPECT_FALSE(F().Edit1->isUndoAvailable());
   // Coming back with the window is no new entry: the history stays.
   QTest::keyClicks(F().Edit1, "6");
-  QWidget Other;
-  Other.show();
-  Other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&Other));
-  F().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  ASSERT_TRUE(SwitchAwayAndBack());
   ASSERT_EQ(QApplication::focusWidget(), F().Edit1);
   EXPECT_TRUE(F().Edit1->isUndoAvailable());
 }
 
 TEST_F(MainWindow, FocusComesBackWhenTheWindowIsActivatedAgain) {
   F().Edit3->setFocus(Qt::TabFocusReason);
-  QWidget Other;
-  Other.show();
-  Other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&Other));
-  F().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  ASSERT_TRUE(SwitchAwayAndBack());
   EXPECT_EQ(QApplication::focusWidget(), F().Edit3);
 }
 
