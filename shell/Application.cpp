@@ -16,15 +16,6 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// The file the process runs: the kernel's record of the executable, which
-// neither a symbolic link nor a made-up argv[0] can change.
-std::string ProgramFile(char** Argv) {
-  char Path[PATH_MAX];
-  const ssize_t Length = readlink("/proc/self/exe", Path, sizeof Path);
-  if (Length > 0 && static_cast<size_t>(Length) < sizeof Path) return std::string(Path, Length);
-  return Argv && Argv[0] ? Argv[0] : "";
-}
-
 // One image of the application icon as the build packed it: the width and
 // the height as 32-bit little-endian numbers, then the premultiplied ARGB32
 // pixels. Null if the data does not have that form.
@@ -48,6 +39,13 @@ QPixmap PackedIconImage(const QString& Path) {
 
 }  // namespace
 
+std::string TApplication::ProgramFile(const std::string& Argv0) {
+  char Path[PATH_MAX];
+  const ssize_t Length = readlink("/proc/self/exe", Path, sizeof Path);
+  if (Length > 0 && static_cast<size_t>(Length) < sizeof Path) return std::string(Path, Length);
+  return Argv0;
+}
+
 std::string TApplication::TitleFromPath(const std::string& Path) {
   const size_t Slash = Path.rfind('/');
   const std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
@@ -57,7 +55,7 @@ std::string TApplication::TitleFromPath(const std::string& Path) {
 
 TApplication::TApplication(int& Argc, char** Argv) {
   Application = this;
-  ExeTitle_ = TitleFromPath(ProgramFile(Argv));
+  ExeTitle_ = TitleFromPath(ProgramFile(Argc > 0 && Argv && Argv[0] ? Argv[0] : ""));
   Qt_ = std::make_unique<QApplication>(Argc, Argv);
   // The main form decides when the program ends (see TForm::closeEvent).
   Qt_->setQuitOnLastWindowClosed(false);
@@ -118,5 +116,6 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
   Terminated_ = true;
+  // Stops the main loop and every nested one.
   QCoreApplication::exit(0);
 }

@@ -58,7 +58,8 @@ class TApplication : public QObject {
   void Run();
 
   // Tells the application to end: the current pass of the loop finishes and
-  // Run returns.
+  // Run returns. Every running loop stops, an error box's nested one too,
+  // which is how the failure reporting ends the program.
   void Terminate();
   bool Terminated() const { return Terminated_; }
   bool Initialized() const { return Initialized_; }
@@ -74,6 +75,10 @@ class TApplication : public QObject {
   const std::string& Title() const { return Title_; }
   // The running program file's name without its folder and last extension.
   const std::string& ExeTitle() const { return ExeTitle_; }
+  // The file the process runs: the kernel's record of the executable, which
+  // neither a symbolic link nor a made-up argv[0] can change; Argv0 only
+  // where that record cannot be read.
+  static std::string ProgramFile(const std::string& Argv0);
   // The title for the program file at Path: "/usr/bin/lines" gives "lines",
   // "a.b.exe" gives "a.b".
   static std::string TitleFromPath(const std::string& Path);
@@ -109,9 +114,6 @@ class TApplication : public QObject {
 
  private:
   void AddForm(QWidget* Form);
-  // Ends the program from the failure reporting: tells the application to
-  // end and stops every running event loop; the caller then returns.
-  void EndProgram();
 
   std::unique_ptr<QApplication> Qt_;
   std::vector<QWidget*> Forms_;  // owned, in creation order

@@ -32,17 +32,11 @@ std::vector<std::string> ProcessArguments() {
   return Arguments;
 }
 
-std::string ProcessProgramFile() {
-  std::error_code Error;
-  std::filesystem::path Exe = std::filesystem::read_symlink("/proc/self/exe", Error);
-  return Error ? std::string() : Exe.string();
-}
-
 // Chosen once, while the program's modules are set up, before main runs.
 [[maybe_unused]] const bool ChosenAtStartUp = [] {
   std::vector<std::string> Arguments = ProcessArguments();
-  std::string ProgramFile = ProcessProgramFile();
-  if (ProgramFile.empty() && !Arguments.empty()) ProgramFile = Arguments[0];
+  const std::string ProgramFile =
+      TApplication::ProgramFile(Arguments.empty() ? std::string() : Arguments[0]);
   std::string Name = DebugLogFileName(Arguments, ProgramFile,
                                       [](const char* Variable) { return std::getenv(Variable); });
   return !Name.empty() && OpenDebugLog(Name);

@@ -83,7 +83,7 @@ void TApplication::HandleException(QObject* /*Sender: does not change what is sh
         "TApplication.HandleException: there was another exception during showing the first "
         "exception");
     DebugStackTrace(Failure.Addresses);
-    EndProgram();
+    Terminate();
     return;
   }
   Handling_ = true;
@@ -109,19 +109,13 @@ void TApplication::HandleException(QObject* /*Sender: does not change what is sh
     // the box then went down without an answer.
     if (Answer != IDOK || Terminated_) {
       Silenced_ = true;
-      EndProgram();
+      Terminate();
     }
   }
 
   Handling_ = false;
 }
 
-void TApplication::EndProgram() {
-  Terminate();
-  // Stops the main loop and every nested one, so that the box's loop returns
-  // at once when it is running.
-  QCoreApplication::exit(0);
-}
 
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, int Flags) {
   QWidget* Parent = QApplication::activeWindow();
