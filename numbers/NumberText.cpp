@@ -36,7 +36,7 @@ constexpr TPow10Table Pow10;
 struct TParts {
   std::uint64_t Mantissa;  // |V| = Mantissa * 2^Exponent
   int Exponent;
-  int BiasedExponent;      // the raw 15-bit field
+  int BiasedExponent;  // the raw 15-bit field
   bool Negative;
 };
 
@@ -312,7 +312,8 @@ std::string Format(long double V, const TVariant& Variant) {
   long double Whole = A;
   if (Value.Exponent < 0) {
     const int Shift = -Value.Exponent;
-    Whole = Shift >= 64 ? 0.0L : Compose(Value.Mantissa & ~((1ULL << Shift) - 1), Value.BiasedExponent);
+    Whole =
+        Shift >= 64 ? 0.0L : Compose(Value.Mantissa & ~((1ULL << Shift) - 1), Value.BiasedExponent);
   }
   // A value the unit cannot take as an operand (no leading bit) fails the
   // subtraction as an invalid operation.
@@ -336,8 +337,7 @@ std::string Format(long double V, const TVariant& Variant) {
   if (IntegerPart >= Pow10.Power[15]) return ScientificText(Enlarged, Value, Variant, false);
   int IntegerDigits = 0;
   while (IntegerDigits < 17 && IntegerPart >= Pow10.Power[IntegerDigits]) ++IntegerDigits;
-  const int Decimals =
-      IntegerDigits == 0 ? 15 : std::min(15, Variant.Significant - IntegerDigits);
+  const int Decimals = IntegerDigits == 0 ? 15 : std::min(15, Variant.Significant - IntegerDigits);
 
   // a' * 10^Decimals rounded half up.
   u128 Rounded = 0;
@@ -346,13 +346,15 @@ std::string Format(long double V, const TVariant& Variant) {
       Rounded = static_cast<u128>(IntegerPart) * Pow10.Power[Decimals];
     } else {
       const int Shift = -E;  // at most 80, since a' >= 0.00001
-      Rounded = (static_cast<u128>(M) * Pow10.Power[Decimals] + (static_cast<u128>(1) << (Shift - 1))) >>
-                Shift;
+      Rounded =
+          (static_cast<u128>(M) * Pow10.Power[Decimals] + (static_cast<u128>(1) << (Shift - 1))) >>
+          Shift;
     }
   }
   const std::uint64_t Unit = Pow10.Power[Decimals];
   const std::uint64_t ShownInteger = static_cast<std::uint64_t>(Rounded / Unit);
-  const std::uint64_t ShownFraction = static_cast<std::uint64_t>(Rounded - static_cast<u128>(ShownInteger) * Unit);
+  const std::uint64_t ShownFraction =
+      static_cast<std::uint64_t>(Rounded - static_cast<u128>(ShownInteger) * Unit);
 
   char F[48];
   char* Out = F;
@@ -401,7 +403,8 @@ long double TextToReal(const std::string& Text) {
   if (T != D && std::memchr(Begin, T, Size)) RaiseInvalidFloat(Text);
   if (D != '.' && std::memchr(Begin, '.', Size)) RaiseInvalidFloat(Text);
   const void* FirstD = std::memchr(Begin, D, Size);
-  const size_t PointAt = FirstD ? static_cast<size_t>(static_cast<const char*>(FirstD) - Begin) : Size;
+  const size_t PointAt =
+      FirstD ? static_cast<size_t>(static_cast<const char*>(FirstD) - Begin) : Size;
   auto At = [&](size_t I) -> unsigned char {
     return I == PointAt ? '.' : static_cast<unsigned char>(Begin[I]);
   };
@@ -425,7 +428,8 @@ long double TextToReal(const std::string& Text) {
   auto Accumulate = [&](unsigned Digit) {
     if (!Rounding) {
       std::uint64_t Next;
-      if (!__builtin_mul_overflow(Exact, 10u, &Next) && !__builtin_add_overflow(Next, Digit, &Next)) {
+      if (!__builtin_mul_overflow(Exact, 10u, &Next) &&
+          !__builtin_add_overflow(Next, Digit, &Next)) {
         Exact = Next;
         return;
       }
@@ -487,4 +491,6 @@ long double TextToReal(const std::string& Text) {
 
 std::string RealToText(long double Value) { return Format(Value, ExtendedVariant()); }
 
-std::string RealToText(double Value) { return Format(static_cast<long double>(Value), DoubleVariant()); }
+std::string RealToText(double Value) {
+  return Format(static_cast<long double>(Value), DoubleVariant());
+}

@@ -24,5 +24,5 @@ extern TFormatSettings FormatSettings;
 void ReadFormatSettings();
 
 long double TextToReal(const std::string& Text);  // raises EConvertError, or EOverflow
-std::string RealToText(long double Value);         // the extended variant
-std::string RealToText(double Value);              // the double variant
+std::string RealToText(long double Value);        // the extended variant
+std::string RealToText(double Value);             // the double variant

@@ -15,6 +15,10 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   fi
 fi
 
+# Layout is settled by the checked-in .clang-format, never in review.
+echo "== format"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 for preset in default asan fuzz; do
   echo "== build and test: $preset"
   cmake --preset "$preset"

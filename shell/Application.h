@@ -20,7 +20,6 @@
 //   }
 
 #include <QObject>
-
 #include <exception>
 #include <functional>
 #include <memory>

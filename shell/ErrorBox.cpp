@@ -183,8 +183,8 @@ class TPromptDialog : public QDialog {
     // width.
     const QAbstractTextDocumentLayout* Layout = Shown->document()->documentLayout();
     qreal Height = 0, LaidOutWidth = 0;
-    for (QTextBlock Line = Shown->document()->firstBlock(); Line.isValid() && Height <= Room.height();
-         Line = Line.next()) {
+    for (QTextBlock Line = Shown->document()->firstBlock();
+         Line.isValid() && Height <= Room.height(); Line = Line.next()) {
       Height += Layout->blockBoundingRect(Line).height();
       for (int I = 0; I < Line.layout()->lineCount(); ++I)
         LaidOutWidth = std::max(LaidOutWidth, Line.layout()->lineAt(I).naturalTextWidth());

@@ -116,7 +116,6 @@ void TApplication::HandleException(QObject* /*Sender: does not change what is sh
   Handling_ = false;
 }
 
-
 int TApplication::MessageBox(const std::string& Text, const std::string& Caption, int Flags) {
   QWidget* Parent = QApplication::activeWindow();
   if (!Parent) Parent = MainForm_;

@@ -54,15 +54,15 @@ inline void Check(std::uint16_t Status) {
   if (__builtin_expect(Status & FaultBits, 0)) RaiseFault(Status);
 }
 
-#define FPU_BINARY_OP(Name, Insn)                                        \
-  inline long double Name(long double A, long double B) {                \
-    std::uint16_t Status;                                                \
-    asm volatile("fnclex\n\t" Insn " %%st(1), %%st\n\tfnstsw %1"         \
-                 : "+t"(A), "=a"(Status)                                 \
-                 : "u"(B)                                                \
-                 : "memory");                                            \
-    Check(Status);                                                       \
-    return A;                                                            \
+#define FPU_BINARY_OP(Name, Insn)                                \
+  inline long double Name(long double A, long double B) {        \
+    std::uint16_t Status;                                        \
+    asm volatile("fnclex\n\t" Insn " %%st(1), %%st\n\tfnstsw %1" \
+                 : "+t"(A), "=a"(Status)                         \
+                 : "u"(B)                                        \
+                 : "memory");                                    \
+    Check(Status);                                               \
+    return A;                                                    \
   }
 
 // A + B, A - B, A * B, A / B, each rounded once to extended.
@@ -90,10 +90,7 @@ inline long double ArcTan2(long double Y, long double X) {
 inline double StoreDouble(long double V) {
   double R;
   std::uint16_t Status;
-  asm volatile("fnclex\n\tfstpl %0\n\tfnstsw %1"
-               : "=m"(R), "=a"(Status)
-               : "t"(V)
-               : "st", "memory");
+  asm volatile("fnclex\n\tfstpl %0\n\tfnstsw %1" : "=m"(R), "=a"(Status) : "t"(V) : "st", "memory");
   Check(Status);
   return R;
 }

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <unwind.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDialog>
-#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -204,7 +204,8 @@ class ErrorBox : public ::testing::Test {
 
 TEST_F(ErrorBox, ShowsTheTextAsPlainLinesUnderTheCaptionWithTheErrorIconAndTwoButtons) {
   QString Title, Shown;
-  bool ReadOnly = false, Modal = false, OkIsDefault = false, OkHasFocus = false, IconIsError = false;
+  bool ReadOnly = false, Modal = false, OkIsDefault = false, OkHasFocus = false,
+       IconIsError = false;
   QStringList Buttons;
   TBoxWatcher Watcher([&](QDialog* Box) {
     Title = Box->windowTitle();

@@ -1,11 +1,10 @@
-#include "FloatingPoint.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "Exceptions.h"
+#include "FloatingPoint.h"
 
 using namespace fpu;
 
@@ -42,8 +41,17 @@ TEST_F(FloatingPointTest, OperandOrderAndExtendedRounding) {
 }
 
 TEST_F(FloatingPointTest, RoundToInt64IsNearestEvenWithinTheSignedRange) {
-  struct { long double V; std::int64_t Expected; } Cases[] = {
-      {0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2}, {-2.5L, -2}, {3.49L, 3},
+  struct {
+    long double V;
+    std::int64_t Expected;
+  } Cases[] = {
+      {0.5L, 0},
+      {1.5L, 2},
+      {2.5L, 2},
+      {-0.5L, 0},
+      {-1.5L, -2},
+      {-2.5L, -2},
+      {3.49L, 3},
       {-9223372036854775808.0L, std::numeric_limits<std::int64_t>::min()},
       {9223372036854774784.0L, 9223372036854774784},  // 2^63 - 1024, the double below 2^63
   };

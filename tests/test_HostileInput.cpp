@@ -4,13 +4,13 @@
 // stands, and after OK the window still holds everything it held.
 // (How fast the box comes for the megabyte is measured in
 // bench/hostile/, not here.)
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,11 +97,20 @@ TEST_F(HostileInput, TextThatIsNotANumberComesBackLiterallyInTheBox) {
       {"a megabyte of digits", QString::fromStdString(Megabyte), Megabyte},
       {"a megabyte of letters", QString(1 << 20, u'x'), std::string(1 << 20, 'x')},
       // Bytes that are not UTF-8 reach a field only as replacement characters.
-      {"bytes that are not UTF-8", QString::fromUtf8("1\xff\xfe" "2"),
-       "1\xEF\xBF\xBD\xEF\xBF\xBD" "2"},
+      {"bytes that are not UTF-8",
+       QString::fromUtf8("1\xff\xfe"
+                         "2"),
+       "1\xEF\xBF\xBD\xEF\xBF\xBD"
+       "2"},
       // Qt writes a lone surrogate half as "?".
       {"a lone surrogate", QString(u'5') + QChar(0xD800), "5?"},
-      {"a zero byte inside", QString::fromUtf8("1\0" "2", 3), std::string("1\0" "2", 3)},
+      {"a zero byte inside",
+       QString::fromUtf8("1\0"
+                         "2",
+                         3),
+       std::string("1\0"
+                   "2",
+                   3)},
       {"control characters", QString::fromUtf8("\x01\x02\x1b[31m9\x7f"), "\x01\x02\x1b[31m9\x7f"},
       {"a tab inside", QString::fromUtf8("1\t2"), "1\t2"},
       {"markup", QString::fromUtf8("<b>1</b>"), "<b>1</b>"},
@@ -109,8 +118,16 @@ TEST_F(HostileInput, TextThatIsNotANumberComesBackLiterallyInTheBox) {
       {"an entity", QString::fromUtf8("&amp;1"), "&amp;1"},
       {"an access key mark", QString::fromUtf8("&OK"), "&OK"},
       {"a format directive", QString::fromUtf8("%s%n%x"), "%s%n%x"},
-      {"right-to-left override", QString::fromUtf8("\u202E" "123"), "\u202E" "123"},
-      {"non-breaking spaces around", QString::fromUtf8("\u00A0" "1\u00A0"), "\u00A0" "1\u00A0"},
+      {"right-to-left override",
+       QString::fromUtf8("\u202E"
+                         "123"),
+       "\u202E"
+       "123"},
+      {"non-breaking spaces around",
+       QString::fromUtf8("\u00A0"
+                         "1\u00A0"),
+       "\u00A0"
+       "1\u00A0"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -134,9 +151,12 @@ TEST_F(HostileInput, BlanksAndControlCharactersAroundANumberAreTrimmed) {
     QString Field;
   } Cases[] = {
       {"a megabyte of blanks", QString(1 << 19, u' ') + u'2' + QString(1 << 19, u' ')},
-      {"zero bytes", QString::fromUtf8("\0\0" "2\0", 4)},
+      {"zero bytes", QString::fromUtf8("\0\0"
+                                       "2\0",
+                                       4)},
       {"line breaks and tabs", QString::fromUtf8("\r\n\t2\n\r")},
-      {"escape and bell", QString::fromUtf8("\x1b\x07" "2\x1f")},
+      {"escape and bell", QString::fromUtf8("\x1b\x07"
+                                            "2\x1f")},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -154,8 +174,7 @@ TEST_F(HostileInput, AMegabyteInALaterFieldKeepsWhatTheEarlierStepsDid) {
   std::optional<Box> Seen =
       Enter("0.5", "2", QString::fromStdString(Megabyte), QString::fromUtf8("<i>4</i>"));
   ASSERT_TRUE(Seen);
-  EXPECT_TRUE(Joined(Seen->Text) ==
-              Joined(Expected("\"" + Megabyte + "\" is an invalid float")));
+  EXPECT_TRUE(Joined(Seen->Text) == Joined(Expected("\"" + Megabyte + "\" is an invalid float")));
   // The failure came at the third field: the results and the drawing stay.
   EXPECT_EQ(F().Label5->Caption(), "Угол между прямыми(рад): 0.32175055439664");
   EXPECT_EQ(F().Edit1->Text(), "0.5");

@@ -1,11 +1,9 @@
-#include "NumberText.h"
-
 #include <gmp.h>
 #include <gtest/gtest.h>
 #include <locale.h>
 
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -17,6 +15,7 @@
 
 #include "Exceptions.h"
 #include "FloatingPoint.h"
+#include "NumberText.h"
 
 namespace {
 
@@ -113,9 +112,13 @@ TEST_F(NumberTextTest, ReadsUnderBothSettings) {
       // The separator is replaced before trimming, and only its first
       // occurrence; the thousand separator is refused anywhere.
       {"\n3,25\r\n", 3.25L, No},
-      {"1\xA0" "000", No, No},
+      {"1\xA0"
+       "000",
+       No, No},
       {"2,5\xA0", No, No},
-      {"\xA0" "2", No, No},
+      {"\xA0"
+       "2",
+       No, No},
       {"1e-3", 0.001L, 0.001L},
       {"-1,5E+2", -150.0L, No},
       {"1.5E+2.", No, No},
@@ -157,7 +160,8 @@ TEST_F(NumberTextTest, ExtremeMagnitudes) {
   FormatSettings = SettingsB;
   // Twenty digits still fit 64 bits exactly.
   ExpectReads("12345678901234567890", 12345678901234567890.0L);
-  EXPECT_EQ(RealToText(fpu::StoreDouble(TextToReal("12345678901234567890"))), "1.23456789012346E19");
+  EXPECT_EQ(RealToText(fpu::StoreDouble(TextToReal("12345678901234567890"))),
+            "1.23456789012346E19");
 
   const long double Tiny = TextToReal("1e-400");
   EXPECT_GT(Tiny, 0.0L);
@@ -188,8 +192,9 @@ TEST_F(NumberTextTest, ExtremeMagnitudes) {
   ExpectReads("1" + std::string(100, '0') + "e-9862", 0.0L);
 
   // Exponents past 32 bits overflow, whatever the mantissa, and never wrap.
-  for (const char* Text : {"1e2147483648", "1e-2147483648", "0e2147483648", "1e99999999999999999999",
-                           "-0e-99999999999999999999999999999999", "1e2147483647"})
+  for (const char* Text :
+       {"1e2147483648", "1e-2147483648", "0e2147483648", "1e99999999999999999999",
+        "-0e-99999999999999999999999999999999", "1e2147483647"})
     ExpectOverflow(Text);
   ExpectInvalidFloat("1e99999999999999999999x");
 
@@ -211,7 +216,8 @@ long double NearestExtended(const std::string& Digits, int Net) {
   long double Result = 0;
   if (mpz_sgn(Num) != 0) {
     // Num / Den = (Q + R / B) * 2^-Shift with Q of exactly 64 bits.
-    long Shift = static_cast<long>(mpz_sizeinbase(Den, 2)) - static_cast<long>(mpz_sizeinbase(Num, 2)) + 64;
+    long Shift =
+        static_cast<long>(mpz_sizeinbase(Den, 2)) - static_cast<long>(mpz_sizeinbase(Num, 2)) + 64;
     for (;;) {
       mpz_set(A, Num);
       mpz_set(B, Den);
@@ -265,7 +271,6 @@ struct WriteCase {
   const char* Double;
   const char* Extended;
 };
-
 
 TEST_F(NumberTextTest, WritesBothVariantsWithEitherSeparator) {
   // Kept local: GCC 12 misplaces the entries of a namespace-scope table that
@@ -401,7 +406,8 @@ TEST_F(NumberTextTest, WrittenTextsReadBack) {
         const long double Back = TextToReal(Text);
         // 15 significant digits, or 14 decimals cut off below 1.
         const long double Magnitude = std::fabs(static_cast<long double>(V));
-        const long double Tolerance = Magnitude < 1e-5L ? 1e-14L * Magnitude : 2e-14L * std::max(Magnitude, 1.0L);
+        const long double Tolerance =
+            Magnitude < 1e-5L ? 1e-14L * Magnitude : 2e-14L * std::max(Magnitude, 1.0L);
         EXPECT_LE(std::fabs(Back - V), Tolerance);
       }
     }
@@ -418,7 +424,8 @@ struct Decimal15 {
   bool Negative;
 
   std::string Text() const {
-    return (Negative ? "-" : "") + Digits.substr(0, 1) + "." + Digits.substr(1) + "e" + std::to_string(Exponent);
+    return (Negative ? "-" : "") + Digits.substr(0, 1) + "." + Digits.substr(1) + "e" +
+           std::to_string(Exponent);
   }
   static std::string Stripped(std::string S) {
     while (!S.empty() && S.back() == '0') S.pop_back();
@@ -438,7 +445,8 @@ struct Decimal15 {
   std::optional<std::string> Expected(bool DoubleVariant) const {
     if (Exponent <= -6) {
       // Just below a power of ten the double variant writes the power.
-      if (DoubleVariant && Digits >= "999999999999998") return (Negative ? "-1E" : "1E") + std::to_string(Exponent + 1);
+      if (DoubleVariant && Digits >= "999999999999998")
+        return (Negative ? "-1E" : "1E") + std::to_string(Exponent + 1);
       return Scientific(Exponent);
     }
     if (Exponent < 0) return std::nullopt;
@@ -523,14 +531,13 @@ TEST_F(FormatSettingsTest, CommaLocaleFromEachVariableInItsOrder) {
     char Decimal, Thousand;
   };
   const Case Cases[] = {
-      {"de_DE.UTF-8", nullptr, nullptr, ',', '.'},
-      {nullptr, "de_DE.UTF-8", "C", ',', '.'},
-      {nullptr, nullptr, "de_DE.UTF-8", ',', '.'},
-      {"C", "de_DE.UTF-8", "de_DE.UTF-8", '.', ','},
+      {"de_DE.UTF-8", nullptr, nullptr, ',', '.'}, {nullptr, "de_DE.UTF-8", "C", ',', '.'},
+      {nullptr, nullptr, "de_DE.UTF-8", ',', '.'}, {"C", "de_DE.UTF-8", "de_DE.UTF-8", '.', ','},
       {nullptr, "C", "de_DE.UTF-8", '.', ','},
   };
   for (const Case& C : Cases) {
-    for (auto [Name, Value] : {std::pair{"LC_ALL", C.All}, {"LC_NUMERIC", C.Numeric}, {"LANG", C.Lang}}) {
+    for (auto [Name, Value] :
+         {std::pair{"LC_ALL", C.All}, {"LC_NUMERIC", C.Numeric}, {"LANG", C.Lang}}) {
       if (Value)
         setenv(Name, Value, 1);
       else

@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -53,7 +52,8 @@ int main(int argc, char** argv) {
   const std::vector<Case> Cases = {
       {"1 MB of digits in m", 0, QString(Mega, u'7')},
       {"1 MB of digits in q", 3, QString(Mega, u'7')},
-      {"1 MB of blanks around a number in m (no box)", 0, QString(Mega / 2, u' ') + u'2' + QString(Mega / 2, u' ')},
+      {"1 MB of blanks around a number in m (no box)", 0,
+       QString(Mega / 2, u' ') + u'2' + QString(Mega / 2, u' ')},
       {"1 MB of markup in m", 0, Markup},
       {"1 MB of control characters in m", 0, Controls},
       {"1 MB of bytes that are not UTF-8 in m", 0, NotUtf8},

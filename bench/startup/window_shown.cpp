@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     XNextEvent(D, &E);
     if (E.type == MapNotify && HasTitle(D, E.xmap.window, argv[1])) Shown = E.xmap.window;
   }
-  double Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+  double Ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
 
   Atom Protocols = XInternAtom(D, "WM_PROTOCOLS", False);
   XEvent Close{};

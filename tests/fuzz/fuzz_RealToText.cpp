@@ -70,7 +70,8 @@ bool UnitAccepts(const std::uint8_t* Bits) {
 }
 
 template <typename Real>
-void Check(Real Value, const char* Variant, const std::uint8_t* Bits, int Size, bool Operand, char D) {
+void Check(Real Value, const char* Variant, const std::uint8_t* Bits, int Size, bool Operand,
+           char D) {
   FormatSettings.DecimalSeparator = D;
   std::string Text;
   try {

@@ -36,9 +36,9 @@ bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 // made a point, blanks trimmed, and the grammar matched. Empty when the
 // text is not a number.
 struct Reading {
-  std::string Canonical;        // sign, mantissa with ".", exponent: for strtold
-  int SignificantDigits = 0;    // mantissa digits after leading zeros
-  long long NetExponent = 0;    // exponent minus digits after the point
+  std::string Canonical;      // sign, mantissa with ".", exponent: for strtold
+  int SignificantDigits = 0;  // mantissa digits after leading zeros
+  long long NetExponent = 0;  // exponent minus digits after the point
   bool ExponentFitsInt32 = true;
 };
 
@@ -106,11 +106,13 @@ void Check(const std::string& Text, char D, char T) {
     if (Expected->SignificantDigits <= 19 && Expected->NetExponent >= -27 &&
         Expected->NetExponent <= 27) {
       const long double Want = std::strtold(Expected->Canonical.c_str(), nullptr);
-      if (std::memcmp(&Value, &Want, 10) != 0) Fail("value is not the decimal number rounded once", Text, D);
+      if (std::memcmp(&Value, &Want, 10) != 0)
+        Fail("value is not the decimal number rounded once", Text, D);
     }
   } catch (const EConvertError& Error) {
     if (Expected && Expected->ExponentFitsInt32) Fail("a number raised EConvertError", Text, D);
-    if (Error.Message() != "\"" + Text + "\" is an invalid float") Fail("wrong failure message", Text, D);
+    if (Error.Message() != "\"" + Text + "\" is an invalid float")
+      Fail("wrong failure message", Text, D);
   } catch (const EOverflow& Error) {
     if (!Expected) Fail("a text that is not a number raised EOverflow", Text, D);
     if (Error.Message() != "Floating point overflow") Fail("wrong overflow message", Text, D);
