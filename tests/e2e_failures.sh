@@ -99,12 +99,9 @@ green_in_row_0() {
 cases=(
   'abc - - -|"abc" is an invalid float|0 0 0 0'
   '- - - -|"" is an invalid float|0 0 0 0'
-  '1 2 -1 3|Division by zero|0 0 0 0'
   '1e307 0 0 0|Floating point overflow|0 0 0 0'
   '1e400 1 1 1|Floating point overflow|0 0 0 0'
   '1e400 abc 1 1|Floating point overflow|0 0 0 0'
-  '1e17 0 0 0|Invalid floating point operation|0 0 0 0'
-  '0 0 1e17 0|Invalid floating point operation|1 1 0 0'
   '1e-300 0 0 1e10|Floating point overflow|1 1 1 0'
 )
 for case in "${cases[@]}"; do
@@ -137,22 +134,38 @@ done
 
 # After OK a good command works and reports nothing: the lines appear, the
 # labels change, no box comes up and the log gets no further line. Qt's own
-# options work beside the log's argument.
+# options work beside the log's argument. The good command is a pair of
+# perpendicular lines, which get their right angle.
 rm -f "$work/debug.log"
 start "$program" -style fusion --debug-log="$work/debug.log"
-enter 1 2 -1 3
+enter 1e307 0 0 0
 box lines >/dev/null
 xdotool key Return
 wait_for 10 bash -c '! xdotool search --onlyvisible --name "^lines$"' || fail "the box stays after OK"
 grab before
-enter 2 1 1 3
+enter 1 2 -1 3
 sleep 1
 ! xdotool search --onlyvisible --name '^lines$' >/dev/null || fail "a box after a good command"
 grab after
 green_in_row_0 || changed paint || fail "the good command drew nothing"
 changed label5 && changed label6 || fail "the good command left the labels"
-[[ $(reports "$work/debug.log") == "TApplication.HandleException Division by zero" ]] ||
+[[ $(reports "$work/debug.log") == "TApplication.HandleException Floating point overflow" ]] ||
   fail "the log after the good command: $(reports "$work/debug.log" 2>&1)"
+xdotool key alt+F4
+ends_with_zero
+
+# A line far beyond the 64-bit range (m = 1e17) is drawn where it runs,
+# through column 0 (the red line takes row 0), and gets its angle and
+# crossing: no box.
+start "$program"
+grab before
+enter 1e17 0 0 0
+sleep 1
+! xdotool search --onlyvisible --name '^lines$' >/dev/null || fail "a box for m = 1e17"
+grab after
+convert "$work/client.png" -crop 1x89+11+11 -format %c histogram:info: |
+  grep -q '89: .*#008000' || fail "m = 1e17: column 0 is not green"
+changed label5 && changed label6 || fail "m = 1e17 left the labels"
 xdotool key alt+F4
 ends_with_zero
 
@@ -195,12 +208,12 @@ ends_with_zero
 cp "$program" "$work/plot.old.exe"
 rm -f "$work/debug.log"
 start plot.old_debuglog="$work/debug.log" lines_debuglog="$work/other.log" "$work/plot.old.exe"
-enter 1e17 0 0 0
+enter 1e307 0 0 0
 found=$(box plot.old)
 [[ $(xdotool getwindowname "$found") == plot.old ]] || fail "caption $(xdotool getwindowname "$found")"
 xdotool key Escape
 ends_with_zero
-[[ $(reports "$work/debug.log") == "TApplication.HandleException Invalid floating point operation" ]] ||
+[[ $(reports "$work/debug.log") == "TApplication.HandleException Floating point overflow" ]] ||
   fail "plot.old: the log holds $(reports "$work/debug.log" 2>&1)"
 [[ ! -e $work/other.log ]] || fail "plot.old wrote the log of lines"
 
