@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The failure reporting: the error box's text, look and answers, what each
 // answer leaves behind, the failures that get no box, and the debug log.
 //
