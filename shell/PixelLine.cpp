@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PixelLine.h"
 
 #include <gmp.h>

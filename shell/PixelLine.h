@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The pixel ends of a line whose ordinates are computed, not typed: they may
 // lie anywhere in the double range, far beyond what a pixel coordinate holds.

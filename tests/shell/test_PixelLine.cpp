@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixel ends of the lines the Enter command draws: ordinates in the
 // 32-bit range rounded as always, any other line cut exactly to the rows a
 // pixel coordinate holds.
