@@ -31,9 +31,9 @@
 class QApplication;
 class QWidget;
 
+// A QObject, as the sender of the failures its own loop catches; with no
+// signal or slot it needs no meta-object.
 class TApplication : public QObject {
-  Q_OBJECT
-
  public:
   // Chooses the debug log from the command line and the environment (see
   // DebugLog.h), then makes the QApplication from the command line (Qt's own
