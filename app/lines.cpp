@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program entry: set up the floating-point unit and the number format,
 // then build the main window and run until it is closed.
 #include "Application.h"

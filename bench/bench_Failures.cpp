@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of a failure on its way to the error box: a text that is not a
 // number, thrown by the number text and caught one frame up, with and
 // without a debug log being written (the log here is /dev/null, so only the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing need.
 # Quick when everything is already there: apt is asked only for what is missing.
 set -euo pipefail

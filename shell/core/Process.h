@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The running process as the shell sees it before it makes any window: the
 // file it runs and the title that file gives it. Qt-free, so that the debug

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from the build tree and checks it: its control
 # data and dependencies, its file list, that dpkg installs it into a
 # throwaway root, and that the program installed there opens its window.

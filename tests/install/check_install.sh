@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a scratch DESTDIR and checks what arrives:
 # the program, the desktop entry, the metainfo and the icon in every size,
 # all under one desktop id, and both validators content with them.
