@@ -13,6 +13,7 @@
 
 #include "DebugLog.h"
 #include "Process.h"
+#include "WindowSystem.h"
 
 TApplication* Application = nullptr;
 
@@ -51,7 +52,7 @@ TApplication::TApplication(int& Argc, char** Argv) {
       Argv ? std::vector<std::string>(Argv, Argv + Argc) : std::vector<std::string>(), Program,
       [](const char* Variable) { return std::getenv(Variable); });
   if (!Log.empty()) OpenDebugLog(Log);
-  Qt_ = std::make_unique<QApplication>(Argc, Argv);
+  Qt_ = OpenWindowSystem(Argc, Argv, ExeTitle_);
   // The main form decides when the program ends (see TForm::closeEvent).
   Qt_->setQuitOnLastWindowClosed(false);
 }
