@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Application.h"
 
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <QWidget>
 #include <climits>
 #include <cstring>
+
+#include "WindowSystem.h"
 
 TApplication* Application = nullptr;
 
@@ -56,7 +59,7 @@ std::string TApplication::TitleFromPath(const std::string& Path) {
 TApplication::TApplication(int& Argc, char** Argv) {
   Application = this;
   ExeTitle_ = TitleFromPath(ProgramFile(Argc > 0 && Argv && Argv[0] ? Argv[0] : ""));
-  Qt_ = std::make_unique<QApplication>(Argc, Argv);
+  Qt_ = OpenWindowSystem(Argc, Argv, ExeTitle_);
   // The main form decides when the program ends (see TForm::closeEvent).
   Qt_->setQuitOnLastWindowClosed(false);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application object: our small layer on top of Qt that gives the
 // program what it expects of its platform's application object.

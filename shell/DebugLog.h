@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The debug log: an optional text file of diagnostic lines from the failure
 // reporting. It is normally absent; then every line is dropped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The error box: the modal box in which the failure reporting shows a
 // failure's message and asks whether to go on or to end the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The failure classes. Every failure of the program is one of these objects,
 // thrown as a C++ exception and carrying its message (UTF-8). Nothing of the

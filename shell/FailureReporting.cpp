@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's failure reporting: what happens to a failure that
 // escaped an event handler and was caught at delivery.
 //

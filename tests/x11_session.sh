@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the end-to-end tests: a private X display of their own with a
 # window manager on it, everything removed again on exit, and the helpers
 # that wait for a window's state, send it keys and read its pixels. Source

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: the title it gives the program, making the main
 // window, running until that window is closed, and the end.
 #include <gtest/gtest.h>
