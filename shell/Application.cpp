@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstring>
 
+#include "WindowSystem.h"
+
 TApplication* Application = nullptr;
 
 namespace {
@@ -57,7 +59,7 @@ std::string TApplication::TitleFromPath(const std::string& Path) {
 TApplication::TApplication(int& Argc, char** Argv) {
   Application = this;
   ExeTitle_ = TitleFromPath(ProgramFile(Argc > 0 && Argv && Argv[0] ? Argv[0] : ""));
-  Qt_ = std::make_unique<QApplication>(Argc, Argv);
+  Qt_ = OpenWindowSystem(Argc, Argv, ExeTitle_);
   // The main form decides when the program ends (see TForm::closeEvent).
   Qt_->setQuitOnLastWindowClosed(false);
 }

@@ -13,6 +13,11 @@ root=$dest/usr
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [[ -x $root/bin/lines ]] || fail "bin/lines missing or not executable"
+# The manual page reads without a warning from the formatter.
+page=$root/share/man/man1/lines.1.gz
+[[ -f $page ]] || fail "no manual page"
+warnings=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1) || fail "groff: $warnings"
+[[ -z $warnings ]] || fail "the manual page has warnings: $warnings"
 
 desktop=$root/share/applications/$id.desktop
 metainfo=$root/share/metainfo/$id.metainfo.xml
