@@ -40,6 +40,12 @@ class Exception : public std::exception {
   std::vector<void*> Addresses_;
 };
 
+// The return addresses on the stack from Site outwards, innermost first.
+// Site is a return address into the routine the trace is to begin in; when
+// it is not on the stack, the trace begins where the routine that asks for
+// it was called.
+[[gnu::noinline]] std::vector<void*> StackTraceFrom(const void* Site);
+
 // Makes the failures made while it lives begin their stack trace at Site, a
 // return address into the routine they are raised for. A helper that raises
 // on behalf of its caller (RaiseFault, for the operation that met a fault)
