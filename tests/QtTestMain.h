@@ -3,6 +3,7 @@
 // as the program sets it, Qt's offscreen platform, GoogleTest.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include "FloatingPoint.h"
