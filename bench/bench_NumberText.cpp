@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Throughput of the number text against the C library, one kind of input at
 // a time, with the fastest known conversions beside them for reference.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The number text against the C library, mix by mix: runs bench_NumberText
 # with every benchmark repeated and the repetitions interleaved at random (so
 # a noisy neighbour slows both sides alike), and prints, per mix, the median

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DecimalScaling.h"
 
 #include <gmpxx.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Exact decimal scaling of extended values, for the digits the writing
 // shows: a value Significand * 2^Exponent times a power of ten, cut into its

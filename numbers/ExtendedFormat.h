@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The fields of the x87 80-bit extended format, for the writing, which takes
 // a value apart to find its exact digits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number-format settings, shared by both conversions, and their reading
 // from the locale. The conversions live in TextToReal.cpp and RealToText.cpp.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a real as text (the rules are in NumberText.h), in named steps:
 //   1. take the value apart: infinities and NaNs end here;
 //   2. below 0.00001 the text is scientific;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a number text, in two stages (the rules are in NumberText.h):
 //   the scan checks the text against the settings and the grammar and says
 //   what a number says in a TScannedNumber;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The start of a test program that drives widgets: the floating-point unit
 // as the program sets it, Qt's offscreen platform, GoogleTest.

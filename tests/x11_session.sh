@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the end-to-end tests: a private X display of their own with a
 # window manager on it, and everything removed again on exit, and the
 # helpers that find windows and read their pixels. Source it; it gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the tests of the main window: a fresh Form1, shown and active,
 // with the number settings as the program starts, and the paint box as the
 // window shows it.

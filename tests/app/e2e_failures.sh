@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Failures of the Enter command on the real program under a real X server and
 # window manager: the error box that comes up (its caption, and the message
 # as the debug log records it), what the command had already changed when

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program under a real X server and window manager: the window's
 # title and class, where its client area opens, typing the four fields and
 # pressing Enter (the lines appear), and Alt+F4 ending it with exit code 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile field texts: a megabyte of text, bytes that are not UTF-8,
 // control characters and markup. The Enter command reads each like any
 // other text, the error box shows the failure's message exactly as it

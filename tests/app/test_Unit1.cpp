@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as the user meets it: its stored layout, the keyboard and
 // the mouse, and the Enter command with its texts, its lines and its
 // failures. Failures are caught where the click is delivered; the tests

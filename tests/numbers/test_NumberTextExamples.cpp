@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worked examples of NumberText.h. Each example's text is made from the
 // very expressions checked here, and the header must list exactly these
 // texts in this order, so that neither the header nor the code can drift.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the tests of the failure reporting: answering the error box
 // the way a user would, from a timer that waits for the modal box to come
 // up, and reading the debug log back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The debug log: which file it is, and how it is written.
 #include <gtest/gtest.h>
 

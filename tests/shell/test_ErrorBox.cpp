@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error box: its text, look and answers.
 //
 // A test answers the box the way a user would, from a timer that waits for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The failure classes: the stack trace a failure carries begins where it
 // arose, in our code or in a fault of the checked arithmetic.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The failure reporting: what each answer to the error box leaves behind,
 // the failures that get no box, and what the debug log records of them.
 //
