@@ -5,14 +5,7 @@
 # throwaway root, and that the program installed there opens its window.
 set -euo pipefail
 build=$1 id=$2
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../x11_session.sh"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
 debs=("$work"/out/lines_*_amd64.deb)
@@ -51,22 +44,9 @@ dpkg --root="$root" -s lines | grep -qx "Status: install ok installed" || fail "
 dpkg --root="$root" -L lines | grep -qx /usr/bin/lines || fail "dpkg does not list the program"
 
 # The installed program starts and shows its window.
-# Xvfb picks a free display number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-display=:$(head -1 "$work/display")
-# The server may not take clients the moment it names its display.
-for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display "$root/usr/bin/lines" </dev/null >"$work/out.log" 2>&1 &
-pid=$!
-shown=
-for _ in $(seq 100); do
-  if DISPLAY=$display xdotool search --name '^Form1$' >/dev/null 2>&1; then shown=1; break; fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
-[[ -n $shown ]] || { cat "$work/out.log" >&2; fail "the installed program did not show its window"; }
+start_x11 1280x1024x24
+"$root/usr/bin/lines" </dev/null >"$work/program.log" 2>&1 &
+pids+=($!)
+shown_window Form1 >/dev/null ||
+  fail "the installed program: expected its window Form1 shown, got these shown: $(shown_windows)"
 echo "package $(basename "$deb") builds, installs and starts"
