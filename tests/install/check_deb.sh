@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian package from the build tree and checks it: its control
-# data and dependencies, its file list, that dpkg installs it into a
-# throwaway root, and that the program installed there opens its window.
+# Builds the Debian packages from the build tree and checks them: lintian
+# finds neither an error nor a warning, the control data and dependencies,
+# the file list, the debug symbols resolve the stripped program's addresses,
+# dpkg installs the package into a throwaway root, and the program installed
+# there opens its window.
 set -euo pipefail
 build=$1 id=$2
 source "$(dirname "$0")/../x11_session.sh"
@@ -11,6 +13,16 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
 debs=("$work"/out/lines_*_amd64.deb)
 deb=${debs[0]}
 [[ -f $deb ]] || fail "no package made"
+dbgsym=$work/out/$(basename "$deb" | sed 's/^lines_/lines-dbgsym_/')
+[[ -f $dbgsym ]] || fail "no debug symbols package made"
+
+# lintian as Debian's archive runs it, and more pedantic; any error or
+# warning fails (its note on running as root is no tag).
+lintian --pedantic --info "$deb" "$dbgsym" >"$work/lintian.log" 2>&1 || true
+cat "$work/lintian.log"
+tags=$(grep -E '^[EW]: ' "$work/lintian.log" || true)
+[[ -z $tags ]] || fail "lintian: $tags"
+grep -E '^[A-Z]: ' "$work/lintian.log" | grep -vE '^[IPX]: ' && fail "lintian's output has tags of an unknown kind"
 
 [[ $(dpkg-deb -f "$deb" Package) == lines ]] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -31,8 +43,22 @@ for path in ./usr/bin/lines ./usr/share/applications/$id.desktop ./usr/share/man
   grep -qxF "$path" <<<"$contents" || fail "package lacks $path"
 done
 # Nothing from the build or the tests slips in.
-unexpected=$(grep -vE '^\./usr/(bin/lines|share/man/man1/lines\.1\.gz|share/(applications|metainfo|icons/hicolor/[^/]+/apps)/.*|(bin|share|share/applications|share/metainfo|share/man|share/man/man1|share/icons|share/icons/hicolor|share/icons/hicolor/[^/]+|share/icons/hicolor/[^/]+/apps)/|)$' <<<"$contents" || true)
+unexpected=$(grep -vE '^\./usr/(bin/lines|share/man/man1/lines\.1\.gz|share/doc/lines/(copyright|changelog\.gz)|share/(applications|metainfo|icons/hicolor/[^/]+/apps)/.*|(bin|share|share/applications|share/metainfo|share/man|share/man/man1|share/doc|share/doc/lines|share/icons|share/icons/hicolor|share/icons/hicolor/[^/]+|share/icons/hicolor/[^/]+/apps)/|)$' <<<"$contents" || true)
 [[ -z $unexpected ]] || fail "unexpected files in the package: $unexpected"
+
+# The packaged program is stripped, and its symbols, under its build id in
+# lines-dbgsym, name the function at an address of it.
+dpkg-deb -x "$deb" "$work/lines"
+dpkg-deb -x "$dbgsym" "$work/dbgsym"
+program=$work/lines/usr/bin/lines
+file "$program" | grep -q ', stripped' || fail "the packaged program is not stripped"
+build_id=$(readelf -n "$program" | sed -n 's/.*Build ID: //p')
+[[ $(dpkg-deb -f "$dbgsym" Depends) == "lines (= $(dpkg-deb -f "$deb" Version))" ]] || fail "lines-dbgsym's Depends"
+symbols=$work/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+[[ -f $symbols ]] || fail "lines-dbgsym has no symbols for build id $build_id"
+main=$(nm "$symbols" | awk '$3 == "main" {print $1}')
+[[ -n $main ]] || fail "no main in the symbols"
+[[ $(addr2line -f -e "$symbols" "0x$main" | head -1) == main ]] || fail "addr2line does not name main"
 
 # dpkg installs it into an empty root of its own (the libraries it needs
 # are this machine's, so dependencies are not checked there).
