@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Unit1: the main window, TForm1, and its one command, Enter.
 //

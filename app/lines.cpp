@@ -1,11 +1,16 @@
-// The program entry: set up the floating-point unit and the number format,
-// then build the main window and run until it is closed.
+// SPDX-License-Identifier: MIT
+// The program entry: answer the command line's own options, set up the
+// floating-point unit and the number format, then build the main window and
+// run until it is closed.
 #include "Application.h"
+#include "CommandLine.h"
 #include "FloatingPoint.h"
 #include "NumberText.h"
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
+  // --help, --version and a wrong option are answered without a display.
+  if (const std::optional<int> Exit = HandleCommandLine(argc, argv)) return *Exit;
   fpu::InitFloatingPoint();
   ReadFormatSettings();
   TApplication App(argc, argv);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Enter command in-process on Qt's offscreen platform: one whole click
 // of the button (the click's delivery, the four fields read, both lines
 // drawn, both captions set and the labels sized), and the click together

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Throughput of the number text against the C library's conversions, on one
 // fixed mix of inputs of the kinds the program meets.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Soak: drives the real program for many Enter commands and watches it.
 
     bash bench/soak.sh [--commands 10000] [--seed 1]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Soak of the real program: see soak.py. Builds the program first.
 #
 #   bash bench/soak.sh [--commands 10000] [--seed 1]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Number text: the program's two conversions between texts and reals, and
 // the number-format settings they use.

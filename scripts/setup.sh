@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that building, running and testing need.
 # Quick when everything is already there: apt is asked only for what is missing.
 set -euo pipefail
@@ -15,7 +16,7 @@ packages=(
   # sanitizers and fuzzing
   clang libclang-rt-14-dev libfuzzer-14-dev
   # desktop integration checks and packaging
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file groff-base
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds the program twice (as shipped, and with
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test in both,
 # then runs each fuzz target of the number text for a short while.

@@ -1,6 +1,5 @@
+// SPDX-License-Identifier: MIT
 #include "Application.h"
-
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -9,8 +8,12 @@
 #include <QPixmap>
 #include <QResource>
 #include <QWidget>
-#include <climits>
+#include <cstdlib>
 #include <cstring>
+
+#include "DebugLog.h"
+#include "Process.h"
+#include "WindowSystem.h"
 
 TApplication* Application = nullptr;
 
@@ -39,24 +42,17 @@ QPixmap PackedIconImage(const QString& Path) {
 
 }  // namespace
 
-std::string TApplication::ProgramFile(const std::string& Argv0) {
-  char Path[PATH_MAX];
-  const ssize_t Length = readlink("/proc/self/exe", Path, sizeof Path);
-  if (Length > 0 && static_cast<size_t>(Length) < sizeof Path) return std::string(Path, Length);
-  return Argv0;
-}
-
-std::string TApplication::TitleFromPath(const std::string& Path) {
-  const size_t Slash = Path.rfind('/');
-  const std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
-  const size_t Dot = Name.rfind('.');
-  return Dot == std::string::npos ? Name : Name.substr(0, Dot);
-}
-
 TApplication::TApplication(int& Argc, char** Argv) {
   Application = this;
-  ExeTitle_ = TitleFromPath(ProgramFile(Argc > 0 && Argv && Argv[0] ? Argv[0] : ""));
-  Qt_ = std::make_unique<QApplication>(Argc, Argv);
+  const std::string Program = ProgramFile(Argc > 0 && Argv && Argv[0] ? Argv[0] : "");
+  ExeTitle_ = TitleFromPath(Program);
+  // From the arguments as the program was started with them, before Qt takes
+  // its own out.
+  const std::string Log = DebugLogFileName(
+      Argv ? std::vector<std::string>(Argv, Argv + Argc) : std::vector<std::string>(), Program,
+      [](const char* Variable) { return std::getenv(Variable); });
+  if (!Log.empty()) OpenDebugLog(Log);
+  Qt_ = OpenWindowSystem(Argc, Argv, ExeTitle_);
   // The main form decides when the program ends (see TForm::closeEvent).
   Qt_->setQuitOnLastWindowClosed(false);
 }
@@ -70,6 +66,7 @@ TApplication::~TApplication() {
     delete Form;
   }
   Qt_.reset();
+  CloseDebugLog();
   if (Application == this) Application = nullptr;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application object: our small layer on top of Qt that gives the
 // program what it expects of its platform's application object.
@@ -31,13 +32,14 @@
 class QApplication;
 class QWidget;
 
+// A QObject, as the sender of the failures its own loop catches; with no
+// signal or slot it needs no meta-object.
 class TApplication : public QObject {
-  Q_OBJECT
-
  public:
-  // Makes the QApplication from the command line (Qt's own options keep
-  // working); the program reads no argument of its own except the debug
-  // log's "--debug-log=".
+  // Chooses the debug log from the command line and the environment (see
+  // DebugLog.h), then makes the QApplication from the command line (Qt's own
+  // options keep working); the program reads no argument of its own except
+  // the debug log's "--debug-log=".
   TApplication(int& Argc, char** Argv);
   ~TApplication() override;
 
@@ -74,13 +76,6 @@ class TApplication : public QObject {
   const std::string& Title() const { return Title_; }
   // The running program file's name without its folder and last extension.
   const std::string& ExeTitle() const { return ExeTitle_; }
-  // The file the process runs: the kernel's record of the executable, which
-  // neither a symbolic link nor a made-up argv[0] can change; Argv0 only
-  // where that record cannot be read.
-  static std::string ProgramFile(const std::string& Argv0);
-  // The title for the program file at Path: "/usr/bin/lines" gives "lines",
-  // "a.b.exe" gives "a.b".
-  static std::string TitleFromPath(const std::string& Path);
 
   // Runs an event handler; a failure that escapes it is handed to
   // HandleException(nullptr), or to OnException when that is set, after

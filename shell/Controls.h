@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The controls a form is built from, each a Qt widget with the behaviour the
 // program's users know from it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ErrorBox.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -26,21 +27,6 @@ std::string ErrorBoxText(const std::string& Message) {
 }
 
 namespace {
-
-QStyle::StandardPixmap IconOf(int Flags) {
-  switch (Flags & 0xF0) {
-    case MB_ICONERROR:
-      return QStyle::SP_MessageBoxCritical;
-    case MB_ICONQUESTION:
-      return QStyle::SP_MessageBoxQuestion;
-    case MB_ICONWARNING:
-      return QStyle::SP_MessageBoxWarning;
-    case MB_ICONINFORMATION:
-      return QStyle::SP_MessageBoxInformation;
-    default:
-      return QStyle::SP_CustomBase;  // none
-  }
-}
 
 // Slack at the end of each line: the line's width is its characters'
 // advances summed one by one, and kerning may make it a little wider.
@@ -136,12 +122,12 @@ class TPromptDialog : public QDialog {
     setSizeGripEnabled(false);
 
     auto* Top = new QHBoxLayout;
-    QStyle::StandardPixmap Icon = IconOf(Flags);
-    if (Icon != QStyle::SP_CustomBase) {
+    if ((Flags & 0xF0) == MB_ICONERROR) {
       auto* IconLabel = new QLabel(this);
       IconLabel->setObjectName("Icon");
       int Size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-      IconLabel->setPixmap(style()->standardIcon(Icon, nullptr, this).pixmap(Size, Size));
+      IconLabel->setPixmap(
+          style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(Size, Size));
       IconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
       Top->addWidget(IconLabel, 0, Qt::AlignTop);
     }
@@ -236,6 +222,5 @@ int ShowMessageBox(QWidget* Parent, const std::string& Text, const std::string& 
                                                   QString::fromStdString(Caption), Flags);
   int Result = Box->exec();
   delete Box.data();
-  if ((Flags & 0x0F) == MB_OK) return IDOK;
   return Result == QDialog::Accepted ? IDOK : IDCANCEL;
 }

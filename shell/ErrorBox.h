@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The error box: the modal box in which the failure reporting shows a
 // failure's message and asks whether to go on or to end the program.
@@ -15,14 +16,10 @@ class QWidget;
 // instructions. The line breaks are single carriage returns.
 std::string ErrorBoxText(const std::string& Message);
 
-// Flags of ShowMessageBox, combined by adding them: a set of buttons and an
-// icon. The failure reporting asks for MB_OKCANCEL + MB_ICONERROR.
-inline constexpr int MB_OK = 0;
+// Flags of ShowMessageBox, combined by adding them: Cancel beside OK, and
+// the error icon. The failure reporting asks for both.
 inline constexpr int MB_OKCANCEL = 1;
 inline constexpr int MB_ICONERROR = 16;
-inline constexpr int MB_ICONQUESTION = 32;
-inline constexpr int MB_ICONWARNING = 48;
-inline constexpr int MB_ICONINFORMATION = 64;
 
 // The answers.
 inline constexpr int IDOK = 1;

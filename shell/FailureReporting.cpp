@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's failure reporting: what happens to a failure that
 // escaped an event handler and was caught at delivery.
 //
@@ -14,8 +15,6 @@
 // and stops every running event loop, the box's included, and then returns,
 // so that the stacks unwind normally, Run returns and the application object
 // destroys the forms on the way out of main.
-#include <execinfo.h>
-
 #include <QApplication>
 #include <QObject>
 #include <QWidget>
@@ -51,13 +50,7 @@ TFailure CurrentFailure(void* Catcher) {
     Failure.Message = E.what();
   } catch (...) {
   }
-  void* Frames[128];
-  const int Count = backtrace(Frames, 128);
-  for (int I = 0; I < Count; ++I)
-    if (Frames[I] == Catcher) {
-      Failure.Addresses.assign(Frames + I, Frames + Count);
-      break;
-    }
+  Failure.Addresses = StackTraceFrom(Catcher);
   return Failure;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Colours, the pen and the line rasteriser of the paint box's canvas.
 //

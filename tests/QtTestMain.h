@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The start of a test program that drives widgets: the floating-point unit
 // as the program sets it, Qt's offscreen platform, GoogleTest.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include "FloatingPoint.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build tool: turns one image of the application icon into the form the
 // program embeds, so that start-up only copies pixels and decodes nothing.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long the program takes with hostile field texts: the time to put the
 // text into the field and show it, from the click on "Enter" until the
 // error box is painted on the screen, and from the click until the command

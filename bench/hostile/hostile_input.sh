@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures the command and its error box with hostile field texts (a
 # megabyte of digits, markup, control characters, bytes that are not UTF-8)
 # on a real X server: milliseconds, medians of five runs. The program must

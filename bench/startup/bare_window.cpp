@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick for the program's start-up: a bare Qt Widgets window with
 // the same twelve controls at the same places, and nothing else.
 #include <QApplication>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up time and peak memory of the program, side by side with a bare Qt
 # Widgets window of the same twelve controls.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program, waits until the X server maps its top-level window with
 // the given title, prints the time that took, then asks the window to close
 // (as the window manager's close button does) and reports the exit code.

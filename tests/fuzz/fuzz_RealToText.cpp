@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both RealToText variants on arbitrary bit patterns, under "." and ",".
 //
 // The first ten bytes of the input are an extended value (every pattern,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TextToReal on arbitrary bytes, under the three separator settings a user
 // can meet: "." with ",", "," with a non-breaking space, "," with ".".
 //

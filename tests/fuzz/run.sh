@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one fuzz target for a bounded time, starting from its seed list.
 #
 #   run.sh TARGET SEEDS.txt SECONDS [CORPUS_DIR] [libFuzzer options...]

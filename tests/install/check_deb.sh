@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from the build tree and checks it: its control
 # data and dependencies, its file list, that dpkg installs it into a
 # throwaway root, and that the program installed there opens its window.
@@ -31,13 +32,13 @@ for item in "${items[@]}"; do
 done
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for path in ./usr/bin/lines ./usr/share/applications/$id.desktop \
+for path in ./usr/bin/lines ./usr/share/applications/$id.desktop ./usr/share/man/man1/lines.1.gz \
     ./usr/share/metainfo/$id.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/$id.svg \
     ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$id.png; do
   grep -qxF "$path" <<<"$contents" || fail "package lacks $path"
 done
 # Nothing from the build or the tests slips in.
-unexpected=$(grep -vE '^\./usr/(bin/lines|share/(applications|metainfo|icons/hicolor/[^/]+/apps)/.*|(bin|share|share/applications|share/metainfo|share/icons|share/icons/hicolor|share/icons/hicolor/[^/]+|share/icons/hicolor/[^/]+/apps)/|)$' <<<"$contents" || true)
+unexpected=$(grep -vE '^\./usr/(bin/lines|share/man/man1/lines\.1\.gz|share/(applications|metainfo|icons/hicolor/[^/]+/apps)/.*|(bin|share|share/applications|share/metainfo|share/man|share/man/man1|share/icons|share/icons/hicolor|share/icons/hicolor/[^/]+|share/icons/hicolor/[^/]+/apps)/|)$' <<<"$contents" || true)
 [[ -z $unexpected ]] || fail "unexpected files in the package: $unexpected"
 
 # dpkg installs it into an empty root of its own (the libraries it needs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build tree into a scratch DESTDIR and checks what arrives:
 # the program, the desktop entry, the metainfo and the icon in every size,
 # all under one desktop id, and both validators content with them.
@@ -12,6 +13,11 @@ root=$dest/usr
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [[ -x $root/bin/lines ]] || fail "bin/lines missing or not executable"
+# The manual page reads without a warning from the formatter.
+page=$root/share/man/man1/lines.1.gz
+[[ -f $page ]] || fail "no manual page"
+warnings=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1) || fail "groff: $warnings"
+[[ -z $warnings ]] || fail "the manual page has warnings: $warnings"
 
 desktop=$root/share/applications/$id.desktop
 metainfo=$root/share/metainfo/$id.metainfo.xml

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the application icon from lines.svg: the PNGs in every size the
 # desktop and the window use, and the Windows icon file with the same six
 # images (the 256-pixel one kept PNG-compressed, the others as bitmaps).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes RealToText.txt: the seed inputs of the RealToText fuzz target, one
 per line as \\x escapes. Each value of the writing table appears twice, as a
 double (eight bytes, padded) and as its exact extended pattern (ten bytes);

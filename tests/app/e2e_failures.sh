@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Failures of the Enter command on the real program under a real X server and
 # window manager: the error box that comes up (its caption, and the message
 # as the debug log records it), what the command had already changed when
 # the box is shown, the answers, and the exit code after each way of ending.
 #
-#   bash tests/e2e_failures.sh PROGRAM SECOND_FAILURE_PROGRAM
+#   bash tests/app/e2e_failures.sh PROGRAM SECOND_FAILURE_PROGRAM
 #
 # SECOND_FAILURE_PROGRAM is the program with a timer that fails while the box
 # is up, as any handler run by the box's own loop could.
@@ -12,7 +13,7 @@ set -euo pipefail
 program=$1
 second_failure_program=$2
 
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/../x11_session.sh"
 start_x11 1280x1024x24
 export LC_ALL=C.UTF-8
 
@@ -22,10 +23,8 @@ start() {
   env "$@" >"$work/program.log" 2>&1 &
   program_pid=$!
   pids+=("$program_pid")
-  wait_for 30 xdotool search --onlyvisible --name '^Form1$' || fail "no window Form1"
-  window=$(xdotool search --onlyvisible --name '^Form1$' | head -1)
-  xdotool windowactivate --sync "$window"
-  wait_for 10 bash -c "[[ \$(xdotool getactivewindow) == $window ]]" || fail "the window is not active"
+  window=$(shown_window Form1) || fail "no window Form1"
+  activate "$window" || fail "the window is not active"
   sleep 0.5  # let it paint
 }
 
@@ -42,22 +41,17 @@ enter() {
 
 # box CAPTION: waits for the error box and prints its window.
 box() {
-  wait_for 20 xdotool search --onlyvisible --name "^$1\$" || fail "no box captioned $1"
   local found
-  found=$(xdotool search --onlyvisible --name "^$1\$" | head -1)
-  xdotool windowactivate --sync "$found" >/dev/null 2>&1 || true
-  wait_for 10 bash -c "[[ \$(xdotool getactivewindow) == $found ]]" || fail "the box is not active"
+  found=$(shown_window "$1" 20) || fail "no box captioned $1"
+  activate "$found" || fail "the box is not active"
   echo "$found"
 }
 
 # ends_with_zero: waits for the program to end and checks its exit code.
 ends_with_zero() {
-  local deadline=$((SECONDS + 30)) status=0
-  while kill -0 "$program_pid" 2>/dev/null; do
-    ((SECONDS < deadline)) || fail "the program did not end"
-    sleep 0.1
-  done
-  wait "$program_pid" || status=$?
+  local status=0
+  ends_within 30 "$program_pid" || status=$?
+  [[ $status != 124 ]] || fail "the program did not end"
   [[ $status == 0 ]] || fail "exit code $status"
 }
 
@@ -82,16 +76,14 @@ reports() {
 # part (which the box, centred on the window, leaves free) and the rows of
 # the two result labels.
 grab() {
-  import -window "$window" "$work/client.png"
+  grab_window "$window" "$work/client.png"
   for region in paint:517x90+11+10 label5:651x18+11+399 label6:651x18+11+423; do
-    convert "$work/client.png" -crop "${region#*:}" +repage "$work/$1-${region%%:*}.rgb"
+    crop "$work/client.png" "${region#*:}" "$work/$1-${region%%:*}.rgb"
   done
 }
 changed() { ! cmp -s "$work/before-$1.rgb" "$work/after-$1.rgb"; }
 # The first line's pixels in paint-box row 0, columns 0 to 99.
-green_in_row_0() {
-  convert "$work/client.png" -crop 100x1+11+10 -format %c histogram:info: | grep -q 'srgb(0,128,0)\|#008000'
-}
+green_in_row_0() { shows_colour "$work/client.png" 100x1+11+10 'srgb(0,128,0)' '#008000'; }
 
 # --- The failures of the Enter command -------------------------------------
 # m, k, p, q | the message | what has changed when the box is up: the paint
@@ -182,10 +174,8 @@ done
 start "$program" --debug-log="$work/missing/debug.log"
 enter - - - -
 found=$(box lines)
-frame=$(xwininfo -id "$found" -tree | awk '/Parent window id/{print $4}')
-eval "$(xwininfo -id "$frame" | awk -F: '/Absolute upper-left X/{print "x=" $2}
-                                      /Absolute upper-left Y/{print "y=" $2}
-                                      /^ *Width/{print "width=" $2}' | tr -d ' ')"
+frame=$(frame_of "$found")
+IFS=, read -r x y width _ <<<"$(client_geometry "$frame")"
 xdotool mousemove $((x + width - 11)) $((y + 10)) click 1
 ends_with_zero
 [[ ! -e $work/missing ]] || fail "a log in a folder that did not exist"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FloatingPoint.h"
 
 #include "Exceptions.h"

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The application object: the title it gives the program, making the main
 // window, running until that window is closed, and the end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,11 +11,15 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <string>
 
 #include "Application.h"
 #include "Controls.h"
+#include "DebugLog.h"
 #include "Exceptions.h"
 #include "Forms.h"
+#include "Process.h"
 #include "QtTestMain.h"
 #include "Unit1.h"
 
@@ -37,7 +43,7 @@ TEST(ApplicationTitle, IsTheProgramFilesNameWithoutFolderAndLastExtension) {
       {"/tmp/.hidden", ""},
       {"", ""},
   };
-  for (const auto& C : Cases) EXPECT_EQ(TApplication::TitleFromPath(C.Path), C.Title) << C.Path;
+  for (const auto& C : Cases) EXPECT_EQ(TitleFromPath(C.Path), C.Title) << C.Path;
 }
 
 TEST(ApplicationTitle, ComesFromTheRunningProgramFile) {
@@ -50,6 +56,22 @@ TEST(ApplicationTitle, ComesFromTheRunningProgramFile) {
   EXPECT_EQ(QCoreApplication::applicationName(), "test_Application");
   EXPECT_EQ(QGuiApplication::desktopFileName(), "test_Application");
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), "test_Application");
+}
+
+TEST(ApplicationDebugLog, IsChosenFromTheArgumentsTheApplicationStartsWith) {
+  const std::filesystem::path Log =
+      std::filesystem::temp_directory_path() / ("test_Application." + std::to_string(getpid()));
+  std::string Argument = "--debug-log=" + Log.string();
+  char* Arguments[] = {Name, Argument.data(), nullptr};
+  int Count = 2;
+  EXPECT_FALSE(DebugLogIsOpen());
+  {
+    TApplication App(Count, Arguments);
+    EXPECT_TRUE(DebugLogIsOpen());
+    EXPECT_TRUE(std::filesystem::exists(Log));
+  }
+  EXPECT_FALSE(DebugLogIsOpen());
+  std::filesystem::remove(Log);
 }
 
 TEST(ApplicationIcon, CarriesAllSixSizes) {

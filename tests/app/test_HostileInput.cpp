@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile field texts: a megabyte of text, bytes that are not UTF-8,
 // control characters and markup. The Enter command reads each like any
 // other text, the error box shows the failure's message exactly as it
@@ -18,6 +19,7 @@
 #include "Application.h"
 #include "Controls.h"
 #include "ErrorBox.h"
+#include "MainWindowTest.h"
 #include "NumberText.h"
 #include "QtTestMain.h"
 #include "Unit1.h"
@@ -40,23 +42,8 @@ QString Expected(const std::string& Message) {
 // for it into more.
 QString Joined(QString Text) { return Text.remove(u'\n'); }
 
-class HostileInput : public ::testing::Test {
+class HostileInput : public TMainWindowTest {
  protected:
-  void SetUp() override {
-    FormatSettings = TFormatSettings{};
-    Form = std::make_unique<TForm1>();
-    Form1 = Form.get();
-    Form->show();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-  }
-  void TearDown() override {
-    Form1 = nullptr;
-    Form.reset();
-  }
-
-  TForm1& F() { return *Form; }
-
   // Fills the fields, clicks "Enter" and, if the error box comes, notes what
   // it shows and answers it with OK.
   std::optional<Box> Enter(const QString& M, const QString& K, const QString& P, const QString& Q) {
@@ -82,8 +69,6 @@ class HostileInput : public ::testing::Test {
     Watch.stop();
     return Seen;
   }
-
-  std::unique_ptr<TForm1> Form;
 };
 
 const std::string Megabyte(1 << 20, '7');

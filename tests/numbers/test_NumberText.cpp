@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gmp.h>
 #include <gtest/gtest.h>
 #include <locale.h>

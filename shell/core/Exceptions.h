@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The failure classes. Every failure of the program is one of these objects,
 // thrown as a C++ exception and carrying its message (UTF-8). Nothing of the
@@ -38,6 +39,12 @@ class Exception : public std::exception {
   std::string Message_;
   std::vector<void*> Addresses_;
 };
+
+// The return addresses on the stack from Site outwards, innermost first.
+// Site is a return address into the routine the trace is to begin in; when
+// it is not on the stack, the trace begins where the routine that asks for
+// it was called.
+[[gnu::noinline]] std::vector<void*> StackTraceFrom(const void* Site);
 
 // Makes the failures made while it lives begin their stack trace at Site, a
 // return address into the routine they are raised for. A helper that raises

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as it ships, with one thing more for the end-to-end test of a
 // second failure: once an error box is up, a timer handler fails inside the
 // box's own loop, as a repaint or any other handler run there could.

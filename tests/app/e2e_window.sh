@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program under a real X server and window manager: the window's
 # title and class, where its client area opens, typing the four fields and
 # pressing Enter (the lines appear), and Alt+F4 ending it with exit code 0.
 #
-#   bash tests/e2e_window.sh PROGRAM [SCREENSHOT.png]
+#   bash tests/app/e2e_window.sh PROGRAM [SCREENSHOT.png]
 #
 # With a second argument it also saves the window, frame included, after the
 # command m = 2, k = 1, p = 1, q = 3. With E2E_SCREEN (say 640x480x24) it
@@ -14,16 +15,13 @@ program=$1
 screenshot=${2:-}
 screen=${E2E_SCREEN:-1280x1024x24}
 
-source "$(dirname "$0")/x11_session.sh"
+source "$(dirname "$0")/../x11_session.sh"
 start_x11 "$screen"
 
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
-wait_for 30 xdotool search --name '^Form1$' || fail "no window Form1"
-window=$(xdotool search --name '^Form1$' | head -1)
-wait_for 10 bash -c "xwininfo -id $window | grep -q 'Map State: IsViewable'" ||
-  fail "the window is not shown"
+window=$(shown_window Form1) || fail "no window Form1"
 
 # The title is exactly "Form1"; the desktop knows the program as "lines".
 [[ $(xprop -id "$window" WM_NAME) == 'WM_NAME(STRING) = "Form1"' ]] || fail "WM_NAME: $(xprop -id "$window" WM_NAME)"
@@ -35,14 +33,10 @@ name=$(basename "$program")
 wait_for 10 bash -c "xprop -id $window _NET_WM_ICON | grep -q 'Icon ('" || fail "no window icon"
 
 # The client area: 662 x 451 with its top-left corner at (309, 186).
-info=$(xwininfo -id "$window")
-geometry=$(awk -F: '/Absolute upper-left X/{x=$2} /Absolute upper-left Y/{y=$2}
-                    /^ *Width/{w=$2} /^ *Height/{h=$2}
-                    END{gsub(/ /,"",x); gsub(/ /,"",y); gsub(/ /,"",w); gsub(/ /,"",h); print x","y","w","h}' <<<"$info")
+geometry=$(client_geometry "$window")
 [[ $geometry == 309,186,662,451 ]] || fail "client geometry $geometry"
 
-xdotool windowactivate --sync "$window"
-wait_for 10 bash -c "[[ \$(xdotool getactivewindow) == $window ]]" || fail "the window is not active"
+activate "$window" || fail "the window is not active"
 
 # Types as a user does: Tab into each field, then back to Enter and press
 # it; then looks for the lines. The first line crosses paint-box column 0 at
@@ -54,18 +48,18 @@ enter_and_check() {
     xdotool type --delay 20 "$text"
   done
   xdotool key Tab Return
-  pixel() { convert "$work/client.png" -format "%[pixel:p{$1,$2}]" info:; }
+  local client=$work/client.png
   drawn() {
-    import -window "$window" "$work/client.png" &&
-      [[ $(pixel 11 11) == "srgb(0,128,0)" && $(pixel 11 13) == "srgb(255,0,0)" ]]
+    grab_window "$window" "$client" &&
+      [[ $(pixel "$client" 11 11) == "srgb(0,128,0)" && $(pixel "$client" 11 13) == "srgb(255,0,0)" ]]
   }
-  wait_for 10 drawn || fail "the lines are not drawn: $(pixel 11 11) $(pixel 11 13)"
+  wait_for 10 drawn || fail "the lines are not drawn: $(pixel "$client" 11 11) $(pixel "$client" 11 13)"
 
   if [[ -n $screenshot ]]; then
     # The frame as well: the window manager's parent of the client window.
     local frame
-    frame=$(xwininfo -id "$window" -tree | awk '/Parent window id/{print $4}')
-    import -window "$frame" "$screenshot"
+    frame=$(frame_of "$window")
+    grab_window "$frame" "$screenshot"
   fi
 }
 # On a screen smaller than the window part of it lies off the screen, where
@@ -74,12 +68,8 @@ enter_and_check() {
 
 # Alt+F4 through the window manager closes it, without a question.
 xdotool key alt+F4
-deadline=$((SECONDS + 20))
-while kill -0 "$program_pid" 2>/dev/null; do
-  ((SECONDS < deadline)) || fail "the program did not end after Alt+F4"
-  sleep 0.1
-done
 status=0
-wait "$program_pid" || status=$?
-[[ $status == 0 ]] || { cat "$work/program.log" >&2; fail "exit code $status"; }
+ends_within 20 "$program_pid" || status=$?
+[[ $status != 124 ]] || fail "the program did not end after Alt+F4"
+[[ $status == 0 ]] || fail "exit code $status"
 echo "ok"

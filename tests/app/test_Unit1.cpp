@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as the user meets it: its stored layout, the keyboard and
 // the mouse, and the Enter command with its texts, its lines and its
 // failures. Failures are caught where the click is delivered; the tests
@@ -18,6 +19,7 @@
 #include "Application.h"
 #include "Controls.h"
 #include "Exceptions.h"
+#include "MainWindowTest.h"
 #include "NumberText.h"
 #include "QtTestMain.h"
 #include "Unit1.h"
@@ -25,8 +27,6 @@
 namespace {
 
 constexpr QRgb Green = 0xFF008000, Red = 0xFFFF0000;
-const QPoint PaintBoxOrigin(11, 10);
-constexpr int PaintBoxWidth = 517, PaintBoxHeight = 384;
 
 // The class and message of a failure that escaped a click.
 struct Failure {
@@ -52,25 +52,17 @@ Failure Describe(std::exception_ptr E) {
   }
 }
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public TMainWindowTest {
  protected:
   void SetUp() override {
-    FormatSettings = TFormatSettings{};
     Failures.clear();
     Application->OnException = [this](std::exception_ptr E) { Failures.push_back(Describe(E)); };
-    Form = std::make_unique<TForm1>();
-    Form1 = Form.get();
-    Form->show();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    TMainWindowTest::SetUp();
   }
   void TearDown() override {
-    Form1 = nullptr;
-    Form.reset();
+    TMainWindowTest::TearDown();
     Application->OnException = nullptr;
   }
-
-  TForm1& F() { return *Form; }
 
   void Enter(const char* M, const char* K, const char* P, const char* Q) {
     F().Edit1->setText(QString::fromUtf8(M));
@@ -78,13 +70,6 @@ class MainWindow : public ::testing::Test {
     F().Edit3->setText(QString::fromUtf8(P));
     F().Edit4->setText(QString::fromUtf8(Q));
     F().Button1->click();
-  }
-
-  // The paint box as the window shows it now, painted afresh.
-  QImage PaintBox() {
-    return Form->grab(QRect(PaintBoxOrigin, QSize(PaintBoxWidth, PaintBoxHeight)))
-        .toImage()
-        .convertToFormat(QImage::Format_ARGB32);
   }
 
   // Where in the paint box the colour C shows.
@@ -116,7 +101,6 @@ class MainWindow : public ::testing::Test {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(K), Mods);
   }
 
-  std::unique_ptr<TForm1> Form;
   std::vector<Failure> Failures;
 };
 
@@ -459,9 +443,7 @@ TEST_F(MainWindow, OrdinatesRoundHalfToEvenAndWrapTo32Bits) {
     Fresh->Edit4->setText("1000");
     Fresh->Button1->click();
     EXPECT_TRUE(Failures.empty());
-    const QImage Box = Fresh->grab(QRect(PaintBoxOrigin, QSize(PaintBoxWidth, PaintBoxHeight)))
-                           .toImage()
-                           .convertToFormat(QImage::Format_ARGB32);
+    const QImage Box = PaintBoxOf(*Fresh);
     EXPECT_EQ(Where(Box, Green), C.Row ? Row(*C.Row, 0, 99) : std::vector<QPoint>{});
   }
 }
@@ -543,9 +525,7 @@ TEST_F(MainWindow, EachFailureLeavesWhatTheStepsBeforeItDid) {
     ASSERT_EQ(Failures.size(), 1u);
     EXPECT_EQ(Failures[0].Class, C.Expected.Class);
     EXPECT_EQ(Failures[0].Message, C.Expected.Message);
-    const QImage Box = Fresh->grab(QRect(PaintBoxOrigin, QSize(PaintBoxWidth, PaintBoxHeight)))
-                           .toImage()
-                           .convertToFormat(QImage::Format_ARGB32);
+    const QImage Box = PaintBoxOf(*Fresh);
     EXPECT_EQ(!Where(Box, Green).empty(), C.GreenDrawn);
     EXPECT_EQ(!Where(Box, Red).empty(), C.RedDrawn);
     EXPECT_EQ(Fresh->Label5->Caption() != "Label5", C.AngleShown);

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The debug log: an optional text file of diagnostic lines from the failure
 // reporting. It is normally absent; then every line is dropped.
 //
-// The file is chosen once at start-up: the last "--debug-log=" argument names
+// The application object chooses the file once as it starts: the last "--debug-log=" argument names
 // it, otherwise the environment variable named after the program file (its
 // name without the extension, followed by "_debuglog"; "lines_debuglog" for
 // the program file lines). The name is made a full path; a folder that does
@@ -20,16 +21,14 @@
 
 // The file name the arguments and the environment give, made a full path;
 // empty when neither names one. Arguments are the whole command line, the
-// program's own name first; ProgramFile is the running program file (a path
+// program's own name first; Program is the running program file (a path
 // or a bare name); GetEnvironment looks a variable up (nullptr when unset).
-std::string DebugLogFileName(const std::vector<std::string>& Arguments,
-                             const std::string& ProgramFile,
+std::string DebugLogFileName(const std::vector<std::string>& Arguments, const std::string& Program,
                              const std::function<const char*(const char*)>& GetEnvironment);
 
 // Opens FileName (as DebugLogFileName gives it) as the debug log, closing any
 // log before. False, and no log, when its folder does not exist or the file
-// cannot be opened. Start-up does this once with the process's own command
-// line and environment.
+// cannot be opened.
 bool OpenDebugLog(const std::string& FileName);
 void CloseDebugLog();
 bool DebugLogIsOpen();

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Opening the window system: Qt's application with the platform it picks
+// (X11 on this desktop unless told otherwise). Where it cannot open a
+// display, Qt would print its reasons and abort; the program says instead in
+// one line what is missing and ends with exit code 1 (ExitNoDisplay).
+//
+//   DISPLAY and WAYLAND_DISPLAY unset  ->  "lines: cannot open the window:
+//     no X11 display (DISPLAY is not set) and no Wayland display
+//     (WAYLAND_DISPLAY is not set)", exit code 1
+
+#include <memory>
+#include <string>
+
+class QApplication;
+
+// Makes the QApplication from the command line (Qt takes its own options out
+// of it). Messages Qt prints while it starts are held back and passed on once
+// it has started; if it cannot start, only the one line is printed.
+std::unique_ptr<QApplication> OpenWindowSystem(int& Argc, char** Argv, const std::string& ExeTitle);
+
+// The line printed when Qt cannot start on Platform (as the command line or
+// QT_QPA_PLATFORM names it; empty for Qt's default), given the display
+// variables (nullptr when unset).
+std::string NoWindowSystemMessage(const std::string& ExeTitle, const std::string& Platform,
+                                  const char* Display, const char* WaylandDisplay);

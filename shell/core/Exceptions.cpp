@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#include "Exceptions.h"
+
+#include <execinfo.h>
+
+#include <utility>
+
+namespace {
+
+// Deep enough for a click's whole road through Qt's delivery, also inside the
+// nested loop of an error box.
+constexpr int MaxFrames = 128;
+
+thread_local void* RaiseSite = nullptr;
+
+}  // namespace
+
+TRaiseSite::TRaiseSite(void* Site) noexcept : Previous_(RaiseSite) { RaiseSite = Site; }
+TRaiseSite::~TRaiseSite() { RaiseSite = Previous_; }
+
+std::vector<void*> StackTraceFrom(const void* Site) {
+  void* Frames[MaxFrames];
+  const int Count = backtrace(Frames, MaxFrames);
+  // Frames[0] lies in this routine and Frames[1] in the one that asks; the
+  // frames before Site (those and any a sanitizer adds) are left out.
+  int First = 2;
+  for (int I = 0; I < Count; ++I)
+    if (Frames[I] == Site) {
+      First = I;
+      break;
+    }
+  if (First >= Count) return {};
+  return std::vector<void*>(Frames + First, Frames + Count);
+}
+
+Exception::Exception(std::string Message) : Message_(std::move(Message)) {
+  // The failure classes' own constructors are always inlined into the place
+  // that makes the failure, so this constructor returns right there, unless
+  // a helper raises on behalf of a routine further out.
+  Addresses_ = StackTraceFrom(RaiseSite ? RaiseSite : __builtin_return_address(0));
+}

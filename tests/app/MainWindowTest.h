@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// Shared by the tests of the main window: a fresh Form1, shown and active,
+// with the number settings as the program starts, and the paint box as the
+// window shows it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QTest>
+#include <memory>
+
+#include "NumberText.h"
+#include "Unit1.h"
+
+inline const QPoint PaintBoxOrigin(11, 10);
+inline constexpr int PaintBoxWidth = 517, PaintBoxHeight = 384;
+
+// The paint box of Form as the window shows it now, painted afresh.
+inline QImage PaintBoxOf(TForm1& Form) {
+  return Form.grab(QRect(PaintBoxOrigin, QSize(PaintBoxWidth, PaintBoxHeight)))
+      .toImage()
+      .convertToFormat(QImage::Format_ARGB32);
+}
+
+class TMainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FormatSettings = TFormatSettings{};
+    Form = std::make_unique<TForm1>();
+    Form1 = Form.get();
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  }
+  void TearDown() override {
+    Form1 = nullptr;
+    Form.reset();
+  }
+
+  TForm1& F() { return *Form; }
+  QImage PaintBox() { return PaintBoxOf(*Form); }
+
+  std::unique_ptr<TForm1> Form;
+};

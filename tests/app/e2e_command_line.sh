@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The real program's command line: --help and --version answer without any
+# display, a wrong option is refused with exit code 2, no reachable display
+# gives one line and exit code 1, and Qt's own options still open the window.
+#
+#   bash tests/app/e2e_command_line.sh PROGRAM VERSION
+set -euo pipefail
+program=$1
+version=$2
+
+source "$(dirname "$0")/../x11_session.sh"
+export LC_ALL=C.UTF-8
+
+# run NAME [VARIABLE=VALUE...] PROGRAM [ARGUMENT...]: runs it with no display
+# at all; its exit code in $status, its output in $work/NAME.out and .err.
+run() {
+  local name=$1
+  shift
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" </dev/null \
+    >"$work/$name.out" 2>"$work/$name.err" || status=$?
+}
+# expect NAME STATUS: the exit code of the run NAME.
+expect() {
+  [[ $status == "$2" ]] || fail "$1: expected exit code $2, got $status
+stdout: $(cat "$work/$1.out")
+stderr: $(cat "$work/$1.err")"
+}
+lines_of() { wc -l <"$1"; }
+
+for option in --help -h "-style fusion --help --debug-log=$work/d.log"; do
+  # shellcheck disable=SC2086 # the options are words
+  run help "$program" $option
+  expect help 0
+  [[ -s $work/help.err ]] && fail "help ($option) wrote to standard error: $(cat "$work/help.err")"
+  for wanted in "Usage: lines" --help --version --debug-log=FILE lines_debuglog=FILE; do
+    grep -qF -- "$wanted" "$work/help.out" || fail "help ($option) lacks '$wanted': $(cat "$work/help.out")"
+  done
+done
+
+for option in --version -v; do
+  run version "$program" "$option"
+  expect version 0
+  [[ $(cat "$work/version.out") == "lines $version" ]] ||
+    fail "version ($option): expected 'lines $version', got '$(cat "$work/version.out")'"
+done
+
+# A renamed program file names itself and its own variable.
+cp "$program" "$work/plot"
+run renamed "$work/plot" --help
+expect renamed 0
+grep -qF "plot_debuglog=FILE" "$work/renamed.out" || fail "renamed: no plot_debuglog in the help"
+
+for option in --frobnicate -x a.txt --debug-log; do
+  run wrong "$program" "$option"
+  expect wrong 2
+  [[ -s $work/wrong.out ]] && fail "wrong option $option wrote to standard output"
+  grep -q "^lines: " "$work/wrong.err" || fail "wrong option $option: no message: $(cat "$work/wrong.err")"
+done
+
+# No display: one line naming what is missing, exit code 1, no core dump.
+run nodisplay "$program"
+expect nodisplay 1
+[[ $(lines_of "$work/nodisplay.err") == 1 ]] || fail "no display: expected one line, got: $(cat "$work/nodisplay.err")"
+grep -qF "DISPLAY is not set" "$work/nodisplay.err" || fail "no display: $(cat "$work/nodisplay.err")"
+# A display that is named but not there (a display number no server uses).
+run unreachable DISPLAY=:999 "$program" -style fusion
+expect unreachable 1
+[[ $(lines_of "$work/unreachable.err") == 1 ]] || fail "unreachable: expected one line, got: $(cat "$work/unreachable.err")"
+grep -qF '":999"' "$work/unreachable.err" || fail "unreachable: $(cat "$work/unreachable.err")"
+
+# With a display, Qt's options beside the program's own open the window.
+start_x11 1280x1024x24
+echo '* { font-size: 14pt }' >"$work/style.qss"
+"$program" -style fusion -stylesheet "$work/style.qss" -reverse --debug-log="$work/d.log" \
+  >"$work/program.log" 2>&1 &
+pid=$!
+pids+=("$pid")
+shown_window Form1 >/dev/null || fail "no window Form1 with Qt's options"
+grep -q "Unknown option\|lines: " "$work/program.log" && fail "the options were refused"
+echo "command line: help, version, wrong options, no display and Qt's options as expected"

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+// The error box: its text, look and answers.
+//
+// A test answers the box the way a user would, from a timer that waits for
+// the modal box to come up.
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <memory>
+
+#include "Application.h"
+#include "ErrorBox.h"
+#include "FailureTestSupport.h"
+#include "QtTestMain.h"
+
+namespace {
+
+int Argc = 1;
+char Name[] = "test_ErrorBox";
+char* Argv[] = {Name, nullptr};
+
+TEST(ErrorBoxText, AddsAPeriodUnlessEmptyOrAlreadyThere) {
+  struct {
+    const char* Message;
+    const char* FirstLine;
+  } Cases[] = {
+      {"Division by zero", "Division by zero."},
+      {"\"abc\" is an invalid float", "\"abc\" is an invalid float."},
+      {"\"\" is an invalid float", "\"\" is an invalid float."},
+      {"Already ends.", "Already ends."},
+      {"\"1.\" is an invalid float", "\"1.\" is an invalid float."},
+      {"\"x\" is an invalid float...", "\"x\" is an invalid float..."},
+      {"", ""},
+      {"Ends in a space ", "Ends in a space ."},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(ErrorBoxText(C.Message), C.FirstLine + Instructions) << C.Message;
+}
+
+class ErrorBox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App = std::make_unique<TApplication>(Argc, Argv);
+    App->Initialize();
+  }
+  std::unique_ptr<TApplication> App;
+};
+
+TEST_F(ErrorBox, ShowsTheTextAsPlainLinesUnderTheCaptionWithTheErrorIconAndTwoButtons) {
+  QString Title, Shown;
+  bool ReadOnly = false, Modal = false, OkIsDefault = false, OkHasFocus = false,
+       IconIsError = false;
+  QStringList Buttons;
+  TBoxWatcher Watcher([&](QDialog* Box) {
+    Title = Box->windowTitle();
+    Shown = ShownText(Box);
+    ReadOnly = TextOf(Box)->isReadOnly();
+    Modal = Box->isModal() && Box->windowModality() == Qt::ApplicationModal;
+    QList<QPushButton*> All = Box->findChildren<QPushButton*>();
+    std::sort(All.begin(), All.end(),
+              [](QPushButton* A, QPushButton* B) { return A->x() < B->x(); });
+    for (QPushButton* B : All) Buttons << B->text();
+    OkIsDefault = Button(Box, "OK")->isDefault();
+    OkHasFocus = Box->focusWidget() == Button(Box, "OK");
+    const QLabel* Icon = Box->findChild<QLabel*>(QStringLiteral("Icon"));
+    const int Size = Box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, Box);
+    IconIsError =
+        Icon &&
+        Icon->pixmap().toImage() ==
+            Box->style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(Size, Size).toImage();
+    Button(Box, "OK")->click();
+  });
+  EXPECT_EQ(
+      App->MessageBox("Division by zero." + Instructions, "plot.old", MB_OKCANCEL + MB_ICONERROR),
+      IDOK);
+  EXPECT_EQ(Watcher.Shown(), 1);
+  EXPECT_EQ(Title, "plot.old");
+  EXPECT_EQ(Shown,
+            "Division by zero.\n\nPress OK to ignore and risk data corruption.\n"
+            "Press Cancel to kill the program.");
+  EXPECT_TRUE(ReadOnly);
+  EXPECT_TRUE(Modal);
+  EXPECT_EQ(Buttons, QStringList({"&OK", "Cancel"}));
+  EXPECT_TRUE(OkIsDefault);
+  EXPECT_TRUE(OkHasFocus);
+  EXPECT_TRUE(IconIsError);
+}
+
+TEST_F(ErrorBox, ShowsMarkupAsTheCharactersTyped) {
+  for (const char* Markup : {"<b>x</b>", "<img src=x>", "&amp; <br> &lt;"}) {
+    const QString FirstLine = QString("\"%1\" is an invalid float.").arg(Markup);
+    QString Displayed;
+    TBoxWatcher Watcher([&](QDialog* Box) {
+      // What the box really shows, as the user selects it with the mouse
+      // along the first line: rendered markup would give a bold x, an image
+      // or "&" instead.
+      QPlainTextEdit* Text = TextOf(Box);
+      QWidget* Area = Text->viewport();
+      const int Y = Text->fontMetrics().height() / 2;
+      QTest::mousePress(Area, Qt::LeftButton, {}, QPoint(0, Y));
+      QTest::mouseMove(Area, QPoint(Area->width() - 1, Y));
+      QTest::mouseRelease(Area, Qt::LeftButton, {}, QPoint(Area->width() - 1, Y));
+      Displayed = Text->textCursor().selectedText();
+      Box->reject();
+    });
+    App->MessageBox(ErrorBoxText(FirstLine.toStdString()), "lines", MB_OKCANCEL + MB_ICONERROR);
+    EXPECT_EQ(Displayed, FirstLine) << Markup;
+  }
+}
+
+TEST_F(ErrorBox, StaysOnTheScreenWithItsButtonsWhateverTheFieldHeld) {
+  struct {
+    const char* Name;
+    QString Field;
+  } Cases[] = {
+      {"one long word", QString(3000, u'x')},
+      {"many words", QString("ab ").repeated(5000)},
+      {"long words among short ones",
+       QString("ab ") + QString(500, u'y') + " cd " + QString(900, u'z')},
+  };
+  for (const auto& C : Cases) {
+    const QString FirstLine = "\"" + C.Field + "\" is an invalid float.";
+    QSize Size, Screen;
+    bool ButtonsShown = false;
+    QString Displayed;
+    TBoxWatcher Watcher([&](QDialog* Box) {
+      Size = Box->frameGeometry().size();
+      Screen = Box->screen()->availableGeometry().size();
+      ButtonsShown = true;
+      for (const char* Name : {"OK", "Cancel"}) {
+        QPushButton* B = Button(Box, Name);
+        ButtonsShown &= B->isVisible() && Box->rect().contains(B->geometry());
+      }
+      Displayed = ShownText(Box);
+      Box->reject();
+    });
+    App->MessageBox(ErrorBoxText(FirstLine.toStdString()), "lines", MB_OKCANCEL + MB_ICONERROR);
+    EXPECT_LE(Size.width(), Screen.width()) << C.Name;
+    EXPECT_LE(Size.height(), Screen.height()) << C.Name;
+    EXPECT_TRUE(ButtonsShown) << C.Name;
+    // All of the text is there, only broken into more lines.
+    EXPECT_EQ(QString(Displayed).remove(u'\n'),
+              QString::fromStdString(ErrorBoxText(FirstLine.toStdString())).remove(u'\r'))
+        << C.Name;
+    EXPECT_TRUE(Displayed.endsWith(QString::fromStdString(Instructions).replace(u'\r', u'\n')))
+        << C.Name;
+  }
+}
+
+TEST_F(ErrorBox, BreaksARunTooWideForItsRoomBetweenCharactersAndKeepsThemWhole) {
+  struct {
+    const char* Name;
+    QString Run;
+  } Cases[] = {
+      {"digits", QString(3000, u'7')},
+      {"letters with accents", QString::fromUtf8("e\u0301\u0323").repeated(1500)},
+      {"surrogate pairs", QString::fromUtf8("\U0001D400\U0001F600").repeated(1000)},
+      {"words and a run", "ab cd " + QString(2000, u'x') + " ef"},
+  };
+  for (const auto& C : Cases) {
+    const QString Message = QString::fromStdString(ErrorBoxText(C.Run.toStdString()));
+    QString Displayed;
+    int Room = 0, Shown = 0;
+    qreal Widest = 0;
+    TBoxWatcher Watcher([&](QDialog* Box) {
+      Room = Box->screen()->availableGeometry().width() / 2;
+      QPlainTextEdit* Text = TextOf(Box);
+      Shown = Text->viewport()->width();
+      QAbstractTextDocumentLayout* Layout = Text->document()->documentLayout();
+      for (QTextBlock B = Text->document()->firstBlock(); B.isValid(); B = B.next()) {
+        Layout->blockBoundingRect(B);  // lays the line out
+        Widest = std::max(Widest, B.layout()->lineAt(0).naturalTextWidth());
+      }
+      Displayed = ShownText(Box);
+      Box->reject();
+    });
+    App->MessageBox(Message.toStdString(), "lines", MB_OKCANCEL + MB_ICONERROR);
+    EXPECT_LE(Shown, Room) << C.Name;
+    EXPECT_LE(Widest, Shown) << C.Name;  // no line is cut
+    // The lines joined give back the text; each break added falls between
+    // two characters as the user sees them.
+    const QString Own = QString(Message).replace(u'\r', u'\n');
+    QTextBoundaryFinder Characters(QTextBoundaryFinder::Grapheme, Own);
+    qsizetype I = 0, Breaks = 0;
+    for (const QChar Ch : Displayed) {
+      if (I < Own.size() && Ch == Own[I]) {
+        ++I;
+      } else {
+        ASSERT_EQ(Ch, u'\n') << C.Name << " at " << I;
+        ++Breaks;
+        Characters.setPosition(I);
+        EXPECT_TRUE(Characters.isAtBoundary()) << C.Name << " at " << I;
+      }
+    }
+    EXPECT_EQ(I, Own.size()) << C.Name;
+    EXPECT_GT(Breaks, 0) << C.Name;
+  }
+}
+
+TEST_F(ErrorBox, AnswersOneForOkAndTwoForEverythingElse) {
+  for (const TAnswerCase& C : AnswerCases()) {
+    TBoxWatcher Watcher(C.Act);
+    EXPECT_EQ(
+        App->MessageBox("Division by zero." + Instructions, "lines", MB_OKCANCEL + MB_ICONERROR),
+        C.Answer)
+        << C.Name;
+    EXPECT_EQ(Watcher.Shown(), 1) << C.Name;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  StartWidgetTests(argc, argv);
+  return RUN_ALL_TESTS();
+}
