@@ -16,7 +16,7 @@ packages=(
   # sanitizers and fuzzing
   clang libclang-rt-14-dev libfuzzer-14-dev
   # desktop integration checks and packaging
-  desktop-file-utils appstream dpkg-dev file groff-base
+  desktop-file-utils appstream dpkg-dev file groff-base lintian
 )
 
 missing=()

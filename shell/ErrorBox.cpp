@@ -148,6 +148,13 @@ class TPromptDialog : public QDialog {
     Shown->setFrameShape(QFrame::NoFrame);
     Shown->setLineWrapMode(QPlainTextEdit::NoWrap);
     Shown->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The lines are broken to fit, so the text never scrolls sideways. The
+    // view would still scroll to its cursor while it is narrower than it
+    // will be shown, and the cursor at the start of a right-to-left line
+    // stands at the line's right end: every line would lose its left edge.
+    QScrollBar* Sideways = Shown->horizontalScrollBar();
+    connect(Sideways, &QScrollBar::rangeChanged, Sideways,
+            [Sideways](int Minimum, int) { Sideways->setRange(Minimum, Minimum); });
     QPalette Colours = Shown->palette();
     Colours.setBrush(QPalette::Base, Colours.brush(QPalette::Window));
     Colours.setBrush(QPalette::Text, Colours.brush(QPalette::WindowText));

@@ -44,11 +44,17 @@ void InitFloatingPoint();
 std::uint16_t ControlWord();
 std::uint16_t StatusWord();
 
-// Status-word bits of the three conditions that are failures for us; the
-// stack fault sets the invalid bit as well.
-inline constexpr std::uint16_t FaultBits = 0x0001 | 0x0004 | 0x0008;
+// Status-word bits of the three conditions that are failures for us, each
+// raised as its failure class; the stack fault sets the invalid bit as well.
+inline constexpr std::uint16_t InvalidBit = 0x0001;     // EInvalidOp
+inline constexpr std::uint16_t ZeroDivideBit = 0x0004;  // EDivByZero
+inline constexpr std::uint16_t OverflowBit = 0x0008;    // EOverflow
+inline constexpr std::uint16_t FaultBits = InvalidBit | ZeroDivideBit | OverflowBit;
 
-// Throws the failure for the fault bits in Status. Never returns.
+// Throws the failure for the fault bits in Status, the invalid operation
+// first. Never returns. Code that finds a fault without meeting it in an
+// operation (a NaN to be written, a power of ten beyond the range) raises it
+// here with the bit of the operation that would have met it.
 [[noreturn]] void RaiseFault(std::uint16_t Status);
 
 inline void Check(std::uint16_t Status) {

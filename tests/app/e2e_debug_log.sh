@@ -15,20 +15,21 @@ source "$(dirname "$0")/failure_session.sh"
 start_x11 1280x1024x24
 export LC_ALL=C.UTF-8
 
-# fails_and_ends: a failure, its box, Escape, and the end with exit code 0.
+# fails_and_ends WHAT: a failure, its box, Escape, and the end with exit
+# code 0.
 fails_and_ends() {
   enter - - - -
-  box lines >/dev/null
-  xdotool key Escape
-  ends_with_zero
+  box lines
+  keys_to "$box" Escape
+  ends_with_zero "$1"
 }
 
 # --- A FIFO without a reader: no log, and the window as usual ---------------
 mkfifo "$work/fifo"
 start "$program" --debug-log="$work/fifo"
-fails_and_ends
+fails_and_ends "a FIFO without a reader"
 start lines_debuglog="$work/fifo" "$program"
-fails_and_ends
+fails_and_ends "a FIFO without a reader, by the variable"
 
 # --- A log whose reader goes: the box comes up all the same -----------------
 # The FIFO has a reader (this shell) when the program opens it, not when the
@@ -38,14 +39,14 @@ exec {reader}<>"$work/fifo"
 program_pid=$!
 await_window
 exec {reader}<&-
-fails_and_ends
+fails_and_ends "a FIFO whose reader has gone"
 
 # Standard output on a pipe to a program that ends at once, as in
 # "lines --debug-log=/dev/stdout | true".
 "$program" --debug-log=/dev/stdout 2>"$work/program.log" > >(true) &
 program_pid=$!
 await_window
-fails_and_ends
+fails_and_ends "standard output on a pipe whose reader has gone"
 
 # --- Closed standard descriptors: /dev/null, and the log stays the log -----
 # Qt warns of the unknown style on standard error; none of it reaches the
@@ -59,7 +60,7 @@ for descriptor in 0 1 2; do
   target=$(readlink "/proc/$program_pid/fd/$descriptor") || target=closed
   [[ $target == /dev/null ]] || fail "descriptor $descriptor is $target"
 done
-fails_and_ends
+fails_and_ends "closed standard descriptors"
 [[ $(reports "$log") == 'TApplication.HandleException "" is an invalid float' ]] ||
   fail "with closed descriptors the log holds $(reports "$log" 2>&1)"
 
@@ -69,9 +70,9 @@ fails_and_ends
 log=$work/trace.log
 start "$program" --debug-log="$log"
 enter abc - - -
-box lines >/dev/null
-xdotool key Escape
-ends_with_zero
+box lines
+keys_to "$box" Escape
+ends_with_zero "the trace"
 [[ $(reports "$log") == 'TApplication.HandleException "abc" is an invalid float' ]] ||
   fail "the trace log holds $(reports "$log" 2>&1)"
 name=$(basename "$program")

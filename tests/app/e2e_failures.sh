@@ -53,24 +53,24 @@ for case in "${cases[@]}"; do
   grab before
   # shellcheck disable=SC2086
   enter $fields
-  box lines >/dev/null
+  box lines
   grab after
   seen="$(changed paint && echo 1 || echo 0) $(green_in_row_0 && echo 1 || echo 0)"
   seen+=" $(changed label5 && echo 1 || echo 0) $(changed label6 && echo 1 || echo 0)"
-  [[ $seen == "$expected" ]] || fail "$fields: changed $seen, expected $expected"
-  [[ $(reports "$log") == "TApplication.HandleException $message" ]] ||
-    fail "$fields: the log holds $(reports "$log" 2>&1)"
+  check "$fields: changed (paint box, green in row 0, Label5, Label6)" "$expected" "$seen"
+  check "$fields: the log" "TApplication.HandleException $message" "$(reports "$log" 2>&1)"
 
   # OK goes back to the window as the command left it.
-  xdotool key Return
-  wait_for 10 bash -c '! xdotool search --onlyvisible --name "^lines$"' || fail "$fields: the box stays"
-  kill -0 "$program_pid" || fail "$fields: the program ended after OK"
+  keys_to "$box" Return
+  gone lines
+  kill -0 "$program_pid" || fail "$fields: expected the program running after OK, it ended"
   grab ok
   for region in paint label5 label6; do
-    cmp -s "$work/after-$region.rgb" "$work/ok-$region.rgb" || fail "$fields: OK changed the $region"
+    cmp -s "$work/after-$region.rgb" "$work/ok-$region.rgb" ||
+      fail "$fields: expected the $region as the box left it after OK, got it changed"
   done
-  xdotool key alt+F4
-  ends_with_zero
+  keys_to "$window" alt+F4
+  ends_with_zero "$fields: Alt+F4"
 done
 
 # After OK a good command works and reports nothing: the lines appear, the
@@ -79,20 +79,22 @@ done
 rm -f "$work/debug.log"
 start "$program" -style fusion --debug-log="$work/debug.log"
 enter 1 2 -1 3
-box lines >/dev/null
-xdotool key Return
-wait_for 10 bash -c '! xdotool search --onlyvisible --name "^lines$"' || fail "the box stays after OK"
+box lines
+keys_to "$box" Return
+gone lines
 grab before
 enter 2 1 1 3
-sleep 1
-! xdotool search --onlyvisible --name '^lines$' >/dev/null || fail "a box after a good command"
-grab after
-green_in_row_0 || changed paint || fail "the good command drew nothing"
-changed label5 && changed label6 || fail "the good command left the labels"
-[[ $(reports "$work/debug.log") == "TApplication.HandleException Division by zero" ]] ||
-  fail "the log after the good command: $(reports "$work/debug.log" 2>&1)"
-xdotool key alt+F4
-ends_with_zero
+# Label6 is the command's last step: once it shows, no box can come.
+results_shown() { grab after && changed label6; }
+wait_for 30 results_shown || fail "the good command: expected Label6 changed, got it unchanged"
+! xdotool search --onlyvisible --name '^lines$' >/dev/null ||
+  fail "the good command: expected no box, got these shown: $(shown_windows)"
+green_in_row_0 || changed paint || fail "the good command: expected lines drawn, got none"
+changed label5 || fail "the good command: expected Label5 changed, got it unchanged"
+check "the log after the good command" "TApplication.HandleException Division by zero" \
+  "$(reports "$work/debug.log" 2>&1)"
+keys_to "$window" alt+F4
+ends_with_zero "the good command, Alt+F4"
 
 # --- Ending from the box ----------------------------------------------------
 # Every answer but OK ends the program with exit code 0, through its normal
@@ -108,23 +110,23 @@ for answer in "${answers[@]}"; do
   rm -f "$work/debug.log"
   start lines_debuglog="$work/debug.log" "$program"
   enter - - - -
-  box lines >/dev/null
+  box lines
   # shellcheck disable=SC2086
-  xdotool key $keys
-  ends_with_zero
-  [[ $(reports "$work/debug.log") == 'TApplication.HandleException "" is an invalid float' ]] ||
-    fail "$name: the log holds $(reports "$work/debug.log" 2>&1)"
+  keys_to "$box" $keys
+  ends_with_zero "$name"
+  check "$name: the log" 'TApplication.HandleException "" is an invalid float' \
+    "$(reports "$work/debug.log" 2>&1)"
 done
 
 # The close box of the box's title bar: openbox puts it at the right end.
 start "$program" --debug-log="$work/missing/debug.log"
 enter - - - -
-found=$(box lines)
-frame=$(frame_of "$found")
+box lines
+frame=$(frame_of "$box")
 IFS=, read -r x y width _ <<<"$(client_geometry "$frame")"
 xdotool mousemove $((x + width - 11)) $((y + 10)) click 1
-ends_with_zero
-[[ ! -e $work/missing ]] || fail "a log in a folder that did not exist"
+ends_with_zero "the close box"
+[[ ! -e $work/missing ]] || fail "the close box: expected no log in a missing folder, got $work/missing"
 
 # A copy of the program named plot.old.exe: the caption is its title, and
 # its log is named by the variable plot.old_debuglog.
@@ -132,13 +134,13 @@ cp "$program" "$work/plot.old.exe"
 rm -f "$work/debug.log"
 start plot.old_debuglog="$work/debug.log" lines_debuglog="$work/other.log" "$work/plot.old.exe"
 enter 1e17 0 0 0
-found=$(box plot.old)
-[[ $(xdotool getwindowname "$found") == plot.old ]] || fail "caption $(xdotool getwindowname "$found")"
-xdotool key Escape
-ends_with_zero
-[[ $(reports "$work/debug.log") == "TApplication.HandleException Invalid floating point operation" ]] ||
-  fail "plot.old: the log holds $(reports "$work/debug.log" 2>&1)"
-[[ ! -e $work/other.log ]] || fail "plot.old wrote the log of lines"
+box plot.old
+check "plot.old: the caption" plot.old "$(xdotool getwindowname "$box")"
+keys_to "$box" Escape
+ends_with_zero plot.old
+check "plot.old: the log" "TApplication.HandleException Invalid floating point operation" \
+  "$(reports "$work/debug.log" 2>&1)"
+[[ ! -e $work/other.log ]] || fail "plot.old: expected no log of lines, got $work/other.log"
 
 # --- A second failure while the box is up -----------------------------------
 # The program ends at once with exit code 0; no second box, and the log holds
@@ -146,9 +148,8 @@ ends_with_zero
 rm -f "$work/debug.log"
 start "$second_failure_program" --debug-log="$work/debug.log"
 enter abc - - -
-ends_with_zero
+ends_with_zero "a second failure"
 expected='TApplication.HandleException "abc" is an invalid float
 TApplication.HandleException: there was another exception during showing the first exception'
-[[ $(reports "$work/debug.log") == "$expected" ]] ||
-  fail "second failure: the log holds $(reports "$work/debug.log" 2>&1)"
+check "a second failure: the log" "$expected" "$(reports "$work/debug.log" 2>&1)"
 echo "ok"

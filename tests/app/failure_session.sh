@@ -5,20 +5,23 @@
 # and $work (x11_session.sh) first.
 
 # start [VARIABLE=VALUE...] PROGRAM [ARGUMENT...]: starts a program and waits
-# for its window, active with the focus on Enter.
+# for its window, managed, focused with the focus on Enter, and painted.
 start() {
   env "$@" >"$work/program.log" 2>&1 &
   program_pid=$!
   await_window
 }
 
-# await_window: waits for the window of the program started as
-# $program_pid, active with the focus on Enter.
+# await_window: the same for a program already started as $program_pid.
 await_window() {
   pids+=("$program_pid")
-  window=$(shown_window Form1) || fail "no window Form1"
-  activate "$window" || fail "the window is not active"
-  sleep 0.5  # let it paint
+  ready_window window Form1
+  wait_for 30 painted ||
+    fail "the window painted: expected the text Label5, got $(colours "$work/client.png" 651x18+11+399) colours there"
+}
+# painted: whether the window shows its labels' text yet.
+painted() {
+  grab_window "$window" "$work/client.png" && (($(colours "$work/client.png" 651x18+11+399) > 1))
 }
 
 # enter M K P Q: types the four fields as a user does (Tab into each; its text
@@ -26,27 +29,25 @@ await_window() {
 # Enter and presses it.
 enter() {
   for text in "$@"; do
-    xdotool key Tab
-    if [[ $text == - ]]; then xdotool key BackSpace; else xdotool type --delay 10 -- "$text"; fi
+    keys_to "$window" Tab
+    if [[ $text == - ]]; then keys_to "$window" BackSpace; else type_to "$window" "$text"; fi
   done
-  xdotool key Tab Return
+  keys_to "$window" Tab Return
 }
 
-# box CAPTION: waits for the error box and prints its window.
-box() {
-  local found
-  found=$(shown_window "$1" 20) || fail "no box captioned $1"
-  activate "$found" || fail "the box is not active"
-  echo "$found"
+# box CAPTION: waits for the error box, managed and focused, and sets $box
+# to its window.
+box() { ready_window box "$1"; }
+
+# gone CAPTION: waits until no window of that caption is shown.
+gone() {
+  wait_for 30 bash -c "! xdotool search --onlyvisible --name '^$1\$'" ||
+    fail "after the answer: expected no window \"$1\", got these shown: $(shown_windows)"
 }
 
-# ends_with_zero: waits for the program to end and checks its exit code.
-ends_with_zero() {
-  local status=0
-  ends_within 30 "$program_pid" || status=$?
-  [[ $status != 124 ]] || fail "the program did not end"
-  [[ $status == 0 ]] || fail "exit code $status"
-}
+# ends_with_zero AFTER: waits for the program to end and checks its exit
+# code; AFTER says after what.
+ends_with_zero() { ends_with_zero_after 60 "$program_pid" "$1"; }
 
 # reports LOG: the headings of the reports in the debug log, one a line,
 # after checking that each is followed by its stack trace and that every line

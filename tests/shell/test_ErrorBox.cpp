@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <algorithm>
 #include <memory>
 
@@ -205,6 +207,53 @@ TEST_F(ErrorBox, BreaksARunTooWideForItsRoomBetweenCharactersAndKeepsThemWhole) 
     }
     EXPECT_EQ(I, Own.size()) << C.Name;
     EXPECT_GT(Breaks, 0) << C.Name;
+  }
+}
+
+// What the box shows, pixel by pixel, against each of its lines drawn on its
+// own in its own direction: no line may lose a column at either edge,
+// whatever direction the field's text takes.
+TEST_F(ErrorBox, ShowsEveryLineWholeInItsOwnDirectionWhateverTheFieldHeld) {
+  struct {
+    const char* Name;
+    QString Field;
+  } Cases[] = {
+      {"digits", "12"},
+      {"a Hebrew word", QString::fromUtf8("שלום")},
+      {"an Arabic word", QString::fromUtf8("مرحبا")},
+      {"a right-to-left override", QString::fromUtf8("\u202E12abc")},
+      {"an override left open at the start", QString::fromUtf8("\u202E")},
+      {"Hebrew among Latin words", QString::fromUtf8("ab שלום cd")},
+      {"Hebrew words over several lines", QString::fromUtf8("שלום עולם ").repeated(30)},
+  };
+  for (const auto& C : Cases) {
+    const std::string Message = "\"" + C.Field.toStdString() + "\" is an invalid float";
+    QImage Shown, Drawn;
+    qreal Widest = 0;
+    TBoxWatcher Watcher([&](QDialog* Box) {
+      QPlainTextEdit* Text = TextOf(Box);
+      Shown = Text->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      Drawn = QImage(Shown.size(), QImage::Format_RGB32);
+      Drawn.fill(Text->palette().color(QPalette::Base));
+      QPainter Painter(&Drawn);
+      Painter.setPen(Text->palette().color(QPalette::Text));
+      qreal Top = 0;
+      for (QTextBlock B = Text->document()->firstBlock(); B.isValid(); B = B.next()) {
+        QTextLayout Line(B.text(), Text->font());
+        Line.beginLayout();
+        QTextLine Only = Line.createLine();
+        Only.setLeadingIncluded(true);
+        Line.endLayout();
+        Line.draw(&Painter, QPointF(0, Top));
+        Top += Only.height();
+        Widest = std::max(Widest, Only.naturalTextWidth());
+      }
+      Box->reject();
+    });
+    App->MessageBox(ErrorBoxText(Message), "lines", MB_OKCANCEL + MB_ICONERROR);
+    ASSERT_FALSE(Shown.isNull()) << C.Name;
+    EXPECT_LE(Widest, Shown.width()) << C.Name;
+    EXPECT_TRUE(Shown == Drawn) << C.Name;
   }
 }
 
