@@ -28,8 +28,8 @@ void RaiseFault(std::uint16_t Status) {
   asm volatile("fnclex" : : : "memory");
   // The failure arose at the operation that met the fault, in our caller.
   TRaiseSite Site(__builtin_return_address(0));
-  if (Status & 0x0001) throw EInvalidOp("Invalid floating point operation");
-  if (Status & 0x0004) throw EDivByZero("Division by zero");
+  if (Status & InvalidBit) throw EInvalidOp("Invalid floating point operation");
+  if (Status & ZeroDivideBit) throw EDivByZero("Division by zero");
   throw EOverflow("Floating point overflow");
 }
 

@@ -44,11 +44,17 @@ void InitFloatingPoint();
 std::uint16_t ControlWord();
 std::uint16_t StatusWord();
 
-// Status-word bits of the three conditions that are failures for us; the
-// stack fault sets the invalid bit as well.
-inline constexpr std::uint16_t FaultBits = 0x0001 | 0x0004 | 0x0008;
+// Status-word bits of the three conditions that are failures for us, each
+// raised as its failure class; the stack fault sets the invalid bit as well.
+inline constexpr std::uint16_t InvalidBit = 0x0001;     // EInvalidOp
+inline constexpr std::uint16_t ZeroDivideBit = 0x0004;  // EDivByZero
+inline constexpr std::uint16_t OverflowBit = 0x0008;    // EOverflow
+inline constexpr std::uint16_t FaultBits = InvalidBit | ZeroDivideBit | OverflowBit;
 
-// Throws the failure for the fault bits in Status. Never returns.
+// Throws the failure for the fault bits in Status, the invalid operation
+// first. Never returns. Code that finds a fault without meeting it in an
+// operation (a NaN to be written, a power of ten beyond the range) raises it
+// here with the bit of the operation that would have met it.
 [[noreturn]] void RaiseFault(std::uint16_t Status);
 
 inline void Check(std::uint16_t Status) {
@@ -94,6 +100,23 @@ inline double StoreDouble(long double V) {
   asm volatile("fnclex\n\tfstpl %0\n\tfnstsw %1" : "=m"(R), "=a"(Status) : "t"(V) : "st", "memory");
   Check(Status);
   return R;
+}
+
+// Rounds V to double as StoreDouble does, into Stored; a value beyond the
+// double range is no failure here but gives false (Stored is then an
+// infinity).
+inline bool TryStoreDouble(long double V, double& Stored) {
+  std::uint16_t Status;
+  asm volatile("fnclex\n\tfstpl %0\n\tfnstsw %1"
+               : "=m"(Stored), "=a"(Status)
+               : "t"(V)
+               : "st", "memory");
+  if (Status & 0x0008) {
+    asm volatile("fnclex" : : : "memory");
+    return false;
+  }
+  Check(Status);
+  return true;
 }
 
 // Rounds V to the nearest integer, ties to even, as a signed 64-bit integer;

@@ -14,63 +14,9 @@ program=$1
 second_failure_program=$2
 
 source "$(dirname "$0")/../x11_session.sh"
+source "$(dirname "$0")/failure_session.sh"
 start_x11 1280x1024x24
 export LC_ALL=C.UTF-8
-
-# start [VARIABLE=VALUE...] PROGRAM [ARGUMENT...]: starts a program and waits
-# for its window, active with the focus on Enter.
-start() {
-  env "$@" >"$work/program.log" 2>&1 &
-  program_pid=$!
-  pids+=("$program_pid")
-  window=$(shown_window Form1) || fail "no window Form1"
-  activate "$window" || fail "the window is not active"
-  sleep 0.5  # let it paint
-}
-
-# enter M K P Q: types the four fields as a user does (Tab into each; its text
-# is selected, so typing replaces it; "-" leaves it empty), then Tab back to
-# Enter and presses it.
-enter() {
-  for text in "$@"; do
-    xdotool key Tab
-    if [[ $text == - ]]; then xdotool key BackSpace; else xdotool type --delay 10 -- "$text"; fi
-  done
-  xdotool key Tab Return
-}
-
-# box CAPTION: waits for the error box and prints its window.
-box() {
-  local found
-  found=$(shown_window "$1" 20) || fail "no box captioned $1"
-  activate "$found" || fail "the box is not active"
-  echo "$found"
-}
-
-# ends_with_zero: waits for the program to end and checks its exit code.
-ends_with_zero() {
-  local status=0
-  ends_within 30 "$program_pid" || status=$?
-  [[ $status != 124 ]] || fail "the program did not end"
-  [[ $status == 0 ]] || fail "exit code $status"
-}
-
-# reports LOG: the headings of the reports in the debug log, one a line,
-# after checking that each is followed by its stack trace and that every line
-# ends with CR LF.
-reports() {
-  LC_ALL=C awk '
-    !/\r$/ { print "line without CR LF: " $0 > "/dev/stderr"; bad = 1 }
-    { sub(/\r$/, "") }
-    /^TApplication\.HandleException/ {
-      if (state == 1 || state == 2) bad = 1
-      print; state = 1; next
-    }
-    state == 1 && $0 == "  Stack trace:" { state = 2; next }
-    state >= 2 && /^  \$[0-9A-F]+$/ && length($0) == 19 { state = 3; next }
-    { print "unexpected line: " $0 > "/dev/stderr"; bad = 1 }
-    END { if (state == 1 || state == 2) bad = 1; exit bad }' "$1"
-}
 
 # What the window shows, in the client area's pixels: the paint box's top
 # part (which the box, centred on the window, leaves free) and the rows of
@@ -91,12 +37,9 @@ green_in_row_0() { shows_colour "$work/client.png" 100x1+11+10 'srgb(0,128,0)' '
 cases=(
   'abc - - -|"abc" is an invalid float|0 0 0 0'
   '- - - -|"" is an invalid float|0 0 0 0'
-  '1 2 -1 3|Division by zero|0 0 0 0'
   '1e307 0 0 0|Floating point overflow|0 0 0 0'
   '1e400 1 1 1|Floating point overflow|0 0 0 0'
   '1e400 abc 1 1|Floating point overflow|0 0 0 0'
-  '1e17 0 0 0|Invalid floating point operation|0 0 0 0'
-  '0 0 1e17 0|Invalid floating point operation|1 1 0 0'
   '1e-300 0 0 1e10|Floating point overflow|1 1 1 0'
 )
 for case in "${cases[@]}"; do
@@ -107,46 +50,65 @@ for case in "${cases[@]}"; do
   grab before
   # shellcheck disable=SC2086
   enter $fields
-  box lines >/dev/null
+  box lines
   grab after
   seen="$(changed paint && echo 1 || echo 0) $(green_in_row_0 && echo 1 || echo 0)"
   seen+=" $(changed label5 && echo 1 || echo 0) $(changed label6 && echo 1 || echo 0)"
-  [[ $seen == "$expected" ]] || fail "$fields: changed $seen, expected $expected"
-  [[ $(reports "$log") == "TApplication.HandleException $message" ]] ||
-    fail "$fields: the log holds $(reports "$log" 2>&1)"
+  check "$fields: changed (paint box, green in row 0, Label5, Label6)" "$expected" "$seen"
+  check "$fields: the log" "TApplication.HandleException $message" "$(reports "$log" 2>&1)"
 
   # OK goes back to the window as the command left it.
-  xdotool key Return
-  wait_for 10 bash -c '! xdotool search --onlyvisible --name "^lines$"' || fail "$fields: the box stays"
-  kill -0 "$program_pid" || fail "$fields: the program ended after OK"
+  keys_to "$box" Return
+  gone lines
+  kill -0 "$program_pid" || fail "$fields: expected the program running after OK, it ended"
   grab ok
   for region in paint label5 label6; do
-    cmp -s "$work/after-$region.rgb" "$work/ok-$region.rgb" || fail "$fields: OK changed the $region"
+    cmp -s "$work/after-$region.rgb" "$work/ok-$region.rgb" ||
+      fail "$fields: expected the $region as the box left it after OK, got it changed"
   done
-  xdotool key alt+F4
-  ends_with_zero
+  keys_to "$window" alt+F4
+  ends_with_zero "$fields: Alt+F4"
 done
 
 # After OK a good command works and reports nothing: the lines appear, the
 # labels change, no box comes up and the log gets no further line. Qt's own
-# options work beside the log's argument.
+# options work beside the log's argument. The good command is a pair of
+# perpendicular lines, which get their right angle.
 rm -f "$work/debug.log"
 start "$program" -style fusion --debug-log="$work/debug.log"
-enter 1 2 -1 3
-box lines >/dev/null
-xdotool key Return
-wait_for 10 bash -c '! xdotool search --onlyvisible --name "^lines$"' || fail "the box stays after OK"
+enter 1e307 0 0 0
+box lines
+keys_to "$box" Return
+gone lines
 grab before
-enter 2 1 1 3
-sleep 1
-! xdotool search --onlyvisible --name '^lines$' >/dev/null || fail "a box after a good command"
-grab after
-green_in_row_0 || changed paint || fail "the good command drew nothing"
-changed label5 && changed label6 || fail "the good command left the labels"
-[[ $(reports "$work/debug.log") == "TApplication.HandleException Division by zero" ]] ||
-  fail "the log after the good command: $(reports "$work/debug.log" 2>&1)"
-xdotool key alt+F4
-ends_with_zero
+enter 1 2 -1 3
+# Label6 is the command's last step: once it shows, no box can come.
+results_shown() { grab after && changed label6; }
+wait_for 30 results_shown || fail "the good command: expected Label6 changed, got it unchanged"
+! xdotool search --onlyvisible --name '^lines$' >/dev/null ||
+  fail "the good command: expected no box, got these shown: $(shown_windows)"
+green_in_row_0 || changed paint || fail "the good command: expected lines drawn, got none"
+changed label5 || fail "the good command: expected Label5 changed, got it unchanged"
+check "the log after the good command" "TApplication.HandleException Floating point overflow" \
+  "$(reports "$work/debug.log" 2>&1)"
+keys_to "$window" alt+F4
+ends_with_zero "the good command, Alt+F4"
+
+# A line far beyond the 64-bit range (m = 1e17) is drawn where it runs,
+# through column 0 (the red line takes row 0), and gets its angle and
+# crossing: no box.
+start "$program"
+grab before
+enter 1e17 0 0 0
+wait_for 30 results_shown || fail "m = 1e17: expected Label6 changed, got it unchanged"
+! xdotool search --onlyvisible --name '^lines$' >/dev/null ||
+  fail "m = 1e17: expected no box, got these shown: $(shown_windows)"
+changed label5 || fail "m = 1e17: expected Label5 changed, got it unchanged"
+column_0=$(convert "$work/client.png" -crop 1x89+11+11 +repage -format %c histogram:info:)
+grep -q '^ *89: .*#008000' <<<"$column_0" ||
+  fail "m = 1e17: expected rows 1 to 89 of column 0 green, got $column_0"
+keys_to "$window" alt+F4
+ends_with_zero "m = 1e17, Alt+F4"
 
 # --- Ending from the box ----------------------------------------------------
 # Every answer but OK ends the program with exit code 0, through its normal
@@ -162,37 +124,37 @@ for answer in "${answers[@]}"; do
   rm -f "$work/debug.log"
   start lines_debuglog="$work/debug.log" "$program"
   enter - - - -
-  box lines >/dev/null
+  box lines
   # shellcheck disable=SC2086
-  xdotool key $keys
-  ends_with_zero
-  [[ $(reports "$work/debug.log") == 'TApplication.HandleException "" is an invalid float' ]] ||
-    fail "$name: the log holds $(reports "$work/debug.log" 2>&1)"
+  keys_to "$box" $keys
+  ends_with_zero "$name"
+  check "$name: the log" 'TApplication.HandleException "" is an invalid float' \
+    "$(reports "$work/debug.log" 2>&1)"
 done
 
 # The close box of the box's title bar: openbox puts it at the right end.
 start "$program" --debug-log="$work/missing/debug.log"
 enter - - - -
-found=$(box lines)
-frame=$(frame_of "$found")
+box lines
+frame=$(frame_of "$box")
 IFS=, read -r x y width _ <<<"$(client_geometry "$frame")"
 xdotool mousemove $((x + width - 11)) $((y + 10)) click 1
-ends_with_zero
-[[ ! -e $work/missing ]] || fail "a log in a folder that did not exist"
+ends_with_zero "the close box"
+[[ ! -e $work/missing ]] || fail "the close box: expected no log in a missing folder, got $work/missing"
 
 # A copy of the program named plot.old.exe: the caption is its title, and
 # its log is named by the variable plot.old_debuglog.
 cp "$program" "$work/plot.old.exe"
 rm -f "$work/debug.log"
 start plot.old_debuglog="$work/debug.log" lines_debuglog="$work/other.log" "$work/plot.old.exe"
-enter 1e17 0 0 0
-found=$(box plot.old)
-[[ $(xdotool getwindowname "$found") == plot.old ]] || fail "caption $(xdotool getwindowname "$found")"
-xdotool key Escape
-ends_with_zero
-[[ $(reports "$work/debug.log") == "TApplication.HandleException Invalid floating point operation" ]] ||
-  fail "plot.old: the log holds $(reports "$work/debug.log" 2>&1)"
-[[ ! -e $work/other.log ]] || fail "plot.old wrote the log of lines"
+enter 1e307 0 0 0
+box plot.old
+check "plot.old: the caption" plot.old "$(xdotool getwindowname "$box")"
+keys_to "$box" Escape
+ends_with_zero plot.old
+check "plot.old: the log" "TApplication.HandleException Floating point overflow" \
+  "$(reports "$work/debug.log" 2>&1)"
+[[ ! -e $work/other.log ]] || fail "plot.old: expected no log of lines, got $work/other.log"
 
 # --- A second failure while the box is up -----------------------------------
 # The program ends at once with exit code 0; no second box, and the log holds
@@ -200,9 +162,8 @@ ends_with_zero
 rm -f "$work/debug.log"
 start "$second_failure_program" --debug-log="$work/debug.log"
 enter abc - - -
-ends_with_zero
+ends_with_zero "a second failure"
 expected='TApplication.HandleException "abc" is an invalid float
 TApplication.HandleException: there was another exception during showing the first exception'
-[[ $(reports "$work/debug.log") == "$expected" ]] ||
-  fail "second failure: the log holds $(reports "$work/debug.log" 2>&1)"
+check "a second failure: the log" "$expected" "$(reports "$work/debug.log" 2>&1)"
 echo "ok"

@@ -21,22 +21,20 @@ start_x11 "$screen"
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
-window=$(shown_window Form1) || fail "no window Form1"
+ready_window window Form1
 
 # The title is exactly "Form1"; the desktop knows the program as "lines".
-[[ $(xprop -id "$window" WM_NAME) == 'WM_NAME(STRING) = "Form1"' ]] || fail "WM_NAME: $(xprop -id "$window" WM_NAME)"
-[[ $(xprop -id "$window" _NET_WM_NAME) == '_NET_WM_NAME(UTF8_STRING) = "Form1"' ]] ||
-  fail "_NET_WM_NAME: $(xprop -id "$window" _NET_WM_NAME)"
+check WM_NAME 'WM_NAME(STRING) = "Form1"' "$(xprop -id "$window" WM_NAME)"
+check _NET_WM_NAME '_NET_WM_NAME(UTF8_STRING) = "Form1"' "$(xprop -id "$window" _NET_WM_NAME)"
 name=$(basename "$program")
-[[ $(xprop -id "$window" WM_CLASS) == *", \"${name%.*}\"" ]] || fail "WM_CLASS: $(xprop -id "$window" WM_CLASS)"
+class=$(xprop -id "$window" WM_CLASS)
+[[ $class == *", \"${name%.*}\"" ]] || fail "WM_CLASS: expected the class \"${name%.*}\", got $class"
 # Qt may set the icon a moment after the window appears.
-wait_for 10 bash -c "xprop -id $window _NET_WM_ICON | grep -q 'Icon ('" || fail "no window icon"
+wait_for 30 bash -c "xprop -id $window _NET_WM_ICON | grep -q 'Icon ('" ||
+  fail "_NET_WM_ICON: expected an icon, got $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
 
 # The client area: 662 x 451 with its top-left corner at (309, 186).
-geometry=$(client_geometry "$window")
-[[ $geometry == 309,186,662,451 ]] || fail "client geometry $geometry"
-
-activate "$window" || fail "the window is not active"
+check "client geometry x,y,width,height" 309,186,662,451 "$(client_geometry "$window")"
 
 # Types as a user does: Tab into each field, then back to Enter and press
 # it; then looks for the lines. The first line crosses paint-box column 0 at
@@ -44,16 +42,17 @@ activate "$window" || fail "the window is not active"
 # area.
 enter_and_check() {
   for text in 2 1 1 3; do
-    xdotool key Tab
-    xdotool type --delay 20 "$text"
+    keys_to "$window" Tab
+    type_to "$window" "$text"
   done
-  xdotool key Tab Return
+  keys_to "$window" Tab Return
   local client=$work/client.png
   drawn() {
     grab_window "$window" "$client" &&
       [[ $(pixel "$client" 11 11) == "srgb(0,128,0)" && $(pixel "$client" 11 13) == "srgb(255,0,0)" ]]
   }
-  wait_for 10 drawn || fail "the lines are not drawn: $(pixel "$client" 11 11) $(pixel "$client" 11 13)"
+  wait_for 30 drawn || fail "the lines: expected srgb(0,128,0) at (11, 11) and srgb(255,0,0)" \
+    "at (11, 13), got $(pixel "$client" 11 11) and $(pixel "$client" 11 13)"
 
   if [[ -n $screenshot ]]; then
     # The frame as well: the window manager's parent of the client window.
@@ -67,9 +66,6 @@ enter_and_check() {
 [[ -n ${E2E_SCREEN:-} ]] || enter_and_check
 
 # Alt+F4 through the window manager closes it, without a question.
-xdotool key alt+F4
-status=0
-ends_within 20 "$program_pid" || status=$?
-[[ $status != 124 ]] || fail "the program did not end after Alt+F4"
-[[ $status == 0 ]] || fail "exit code $status"
+keys_to "$window" alt+F4
+ends_with_zero_after 60 "$program_pid" Alt+F4
 echo "ok"

@@ -26,7 +26,7 @@ namespace {
 
 [[noreturn]] void Fail(const char* What, const std::string& Text, char D) {
   std::fprintf(stderr, "TextToReal under '%c': %s\ninput (%zu bytes):", D, What, Text.size());
-  for (unsigned char C : Text) std::fprintf(stderr, " %02x", C);
+  for (char C : Text) std::fprintf(stderr, " %02x", static_cast<unsigned char>(C));
   std::fprintf(stderr, "\n");
   std::abort();
 }

@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian package from the build tree and checks it: its control
-# data and dependencies, its file list, that dpkg installs it into a
-# throwaway root, and that the program installed there opens its window.
+# Builds the Debian packages from the build tree and checks them: lintian
+# finds neither an error nor a warning, the control data and dependencies,
+# the file list, the debug symbols resolve the stripped program's addresses,
+# dpkg installs the package into a throwaway root, and the program installed
+# there opens its window.
 set -euo pipefail
 build=$1 id=$2
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../x11_session.sh"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
 debs=("$work"/out/lines_*_amd64.deb)
 deb=${debs[0]}
 [[ -f $deb ]] || fail "no package made"
+dbgsym=$work/out/$(basename "$deb" | sed 's/^lines_/lines-dbgsym_/')
+[[ -f $dbgsym ]] || fail "no debug symbols package made"
+
+# lintian as Debian's archive runs it, and more pedantic; any error or
+# warning fails (its note on running as root is no tag).
+lintian --pedantic --info "$deb" "$dbgsym" >"$work/lintian.log" 2>&1 || true
+cat "$work/lintian.log"
+tags=$(grep -E '^[EW]: ' "$work/lintian.log" || true)
+[[ -z $tags ]] || fail "lintian: $tags"
+grep -E '^[A-Z]: ' "$work/lintian.log" | grep -vE '^[IPX]: ' && fail "lintian's output has tags of an unknown kind"
 
 [[ $(dpkg-deb -f "$deb" Package) == lines ]] || fail "package name"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -38,8 +43,22 @@ for path in ./usr/bin/lines ./usr/share/applications/$id.desktop ./usr/share/man
   grep -qxF "$path" <<<"$contents" || fail "package lacks $path"
 done
 # Nothing from the build or the tests slips in.
-unexpected=$(grep -vE '^\./usr/(bin/lines|share/man/man1/lines\.1\.gz|share/(applications|metainfo|icons/hicolor/[^/]+/apps)/.*|(bin|share|share/applications|share/metainfo|share/man|share/man/man1|share/icons|share/icons/hicolor|share/icons/hicolor/[^/]+|share/icons/hicolor/[^/]+/apps)/|)$' <<<"$contents" || true)
+unexpected=$(grep -vE '^\./usr/(bin/lines|share/man/man1/lines\.1\.gz|share/doc/lines/(copyright|changelog\.gz)|share/(applications|metainfo|icons/hicolor/[^/]+/apps)/.*|(bin|share|share/applications|share/metainfo|share/man|share/man/man1|share/doc|share/doc/lines|share/icons|share/icons/hicolor|share/icons/hicolor/[^/]+|share/icons/hicolor/[^/]+/apps)/|)$' <<<"$contents" || true)
 [[ -z $unexpected ]] || fail "unexpected files in the package: $unexpected"
+
+# The packaged program is stripped, and its symbols, under its build id in
+# lines-dbgsym, name the function at an address of it.
+dpkg-deb -x "$deb" "$work/lines"
+dpkg-deb -x "$dbgsym" "$work/dbgsym"
+program=$work/lines/usr/bin/lines
+file "$program" | grep -q ', stripped' || fail "the packaged program is not stripped"
+build_id=$(readelf -n "$program" | sed -n 's/.*Build ID: //p')
+[[ $(dpkg-deb -f "$dbgsym" Depends) == "lines (= $(dpkg-deb -f "$deb" Version))" ]] || fail "lines-dbgsym's Depends"
+symbols=$work/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+[[ -f $symbols ]] || fail "lines-dbgsym has no symbols for build id $build_id"
+main=$(nm "$symbols" | awk '$3 == "main" {print $1}')
+[[ -n $main ]] || fail "no main in the symbols"
+[[ $(addr2line -f -e "$symbols" "0x$main" | head -1) == main ]] || fail "addr2line does not name main"
 
 # dpkg installs it into an empty root of its own (the libraries it needs
 # are this machine's, so dependencies are not checked there).
@@ -51,22 +70,9 @@ dpkg --root="$root" -s lines | grep -qx "Status: install ok installed" || fail "
 dpkg --root="$root" -L lines | grep -qx /usr/bin/lines || fail "dpkg does not list the program"
 
 # The installed program starts and shows its window.
-# Xvfb picks a free display number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-display=:$(head -1 "$work/display")
-# The server may not take clients the moment it names its display.
-for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display "$root/usr/bin/lines" </dev/null >"$work/out.log" 2>&1 &
-pid=$!
-shown=
-for _ in $(seq 100); do
-  if DISPLAY=$display xdotool search --name '^Form1$' >/dev/null 2>&1; then shown=1; break; fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
-[[ -n $shown ]] || { cat "$work/out.log" >&2; fail "the installed program did not show its window"; }
+start_x11 1280x1024x24
+"$root/usr/bin/lines" </dev/null >"$work/program.log" 2>&1 &
+pids+=($!)
+shown_window Form1 >/dev/null ||
+  fail "the installed program: expected its window Form1 shown, got these shown: $(shown_windows)"
 echo "package $(basename "$deb") builds, installs and starts"

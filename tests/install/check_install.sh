@@ -22,13 +22,32 @@ warnings=$(zcat "$page" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1) || fail 
 desktop=$root/share/applications/$id.desktop
 metainfo=$root/share/metainfo/$id.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli validate"
+appstreamcli validate --pedantic --no-net --explain "$metainfo" >"$dest/appstream.log" 2>&1 ||
+  { cat "$dest/appstream.log"; fail "appstreamcli validate"; }
+cat "$dest/appstream.log"
+# Not even a hint, but for the capital of the reverse-DNS id, which must stay
+# the desktop entry's name.
+hints=$(grep -E '^[EWIP]: ' "$dest/appstream.log" | grep -v '^P: [^ ]* cid-contains-uppercase-letter ' || true)
+[[ -z $hints ]] || fail "appstreamcli has more to say: $hints"
 
 # The entry must start what was installed and match the program's window
 # to it, and the metainfo must point at that entry.
 grep -qx "Exec=lines" "$desktop" || fail "Exec is not the installed program"
 grep -qx "Icon=$id" "$desktop" || fail "Icon is not the desktop id"
 grep -qx "StartupWMClass=lines" "$desktop" || fail "StartupWMClass is not the program's window class"
+grep -qx "StartupNotify=true" "$desktop" || fail "no StartupNotify=true"
+grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "project_license"
+grep -q "<developer_name>" "$metainfo" || fail "no developer_name"
+grep -q '<url type="homepage">https://' "$metainfo" || fail "no homepage url"
+# The screenshot is the README's, at its size.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+shot=$(sed -nE 's|.*<image type="source" width="([0-9]+)" height="([0-9]+)">https://[^<]*/main/([^<]+)</image>.*|\1 \2 \3|p' "$metainfo")
+read -r shot_width shot_height shot_path <<<"$shot"
+[[ -n $shot_path && -f $source_dir/$shot_path ]] || fail "the screenshot '$shot_path' is no file of the project"
+grep -qF "($shot_path)" "$source_dir/README.md" || fail "the screenshot is not the README's"
+header=$(od -An -tx1 -j16 -N8 "$source_dir/$shot_path" | tr -d ' \n')
+printf -v want '%08x%08x' "$shot_width" "$shot_height"
+[[ $header == "$want" ]] || fail "the screenshot is not ${shot_width}x${shot_height}"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "launchable"
 grep -q "<binary>lines</binary>" "$metainfo" || fail "provided binary"
 
@@ -41,4 +60,8 @@ for size in 16 32 48 64 128 256; do
   [[ $header == "$want" ]] || fail "${size}x${size} icon is not a ${size}-pixel RGBA image ($header)"
 done
 [[ -f $root/share/icons/hicolor/scalable/apps/$id.svg ]] || fail "no scalable icon"
+[[ -f $root/share/doc/lines/copyright ]] || fail "no copyright file"
+zcat "$root/share/doc/lines/changelog.gz" | head -1 | grep -q "^lines (" || fail "no changelog.gz"
+# The debug symbols come only with the package lines-dbgsym.
+[[ ! -e $root/lib/debug ]] || fail "a plain install has the debug symbols"
 echo "installed files are complete and valid"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include <gmp.h>
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 #include <locale.h>
 
@@ -206,44 +206,38 @@ TEST_F(NumberTextTest, ExtremeMagnitudes) {
 // Texts of up to 19 significant digits with a net exponent of at most 27
 // read as the decimal value rounded once to extended, ties to even.
 long double NearestExtended(const std::string& Digits, int Net) {
-  mpz_t Num, Den, A, B, Q, R;
-  mpz_inits(Num, Den, A, B, Q, R, nullptr);
-  mpz_set_str(Num, Digits.c_str(), 10);
-  mpz_ui_pow_ui(Den, 10, static_cast<unsigned long>(std::abs(Net)));
+  mpz_class Num(Digits, 10), Den;
+  mpz_ui_pow_ui(Den.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(Net)));
   if (Net >= 0) {
-    mpz_mul(Num, Num, Den);
-    mpz_set_ui(Den, 1);
+    Num *= Den;
+    Den = 1;
   }
-  long double Result = 0;
-  if (mpz_sgn(Num) != 0) {
-    // Num / Den = (Q + R / B) * 2^-Shift with Q of exactly 64 bits.
-    long Shift =
-        static_cast<long>(mpz_sizeinbase(Den, 2)) - static_cast<long>(mpz_sizeinbase(Num, 2)) + 64;
-    for (;;) {
-      mpz_set(A, Num);
-      mpz_set(B, Den);
-      if (Shift >= 0)
-        mpz_mul_2exp(A, A, static_cast<mp_bitcnt_t>(Shift));
-      else
-        mpz_mul_2exp(B, B, static_cast<mp_bitcnt_t>(-Shift));
-      mpz_tdiv_qr(Q, R, A, B);
-      const size_t Bits = mpz_sizeinbase(Q, 2);
-      if (Bits == 64) break;
-      Shift += Bits < 64 ? 1 : -1;
-    }
-    mpz_mul_2exp(R, R, 1);
-    const int Half = mpz_cmp(R, B);
-    std::uint64_t M = mpz_get_ui(Q);
-    if (Half > 0 || (Half == 0 && (M & 1))) {
-      if (++M == 0) {
-        M = 1ULL << 63;
-        --Shift;
-      }
-    }
-    Result = std::ldexp(static_cast<long double>(M), static_cast<int>(-Shift));
+  if (Num == 0) return 0;
+  // Num / Den = (Q + R / B) * 2^-Shift with Q of exactly 64 bits.
+  long Shift = static_cast<long>(mpz_sizeinbase(Den.get_mpz_t(), 2)) -
+               static_cast<long>(mpz_sizeinbase(Num.get_mpz_t(), 2)) + 64;
+  mpz_class A, B, Q, R;
+  for (;;) {
+    A = Num;
+    B = Den;
+    if (Shift >= 0)
+      A <<= static_cast<mp_bitcnt_t>(Shift);
+    else
+      B <<= static_cast<mp_bitcnt_t>(-Shift);
+    mpz_tdiv_qr(Q.get_mpz_t(), R.get_mpz_t(), A.get_mpz_t(), B.get_mpz_t());
+    const size_t Bits = mpz_sizeinbase(Q.get_mpz_t(), 2);
+    if (Bits == 64) break;
+    Shift += Bits < 64 ? 1 : -1;
   }
-  mpz_clears(Num, Den, A, B, Q, R, nullptr);
-  return Result;
+  const int Half = cmp(2 * R, B);
+  std::uint64_t M = Q.get_ui();
+  if (Half > 0 || (Half == 0 && (M & 1))) {
+    if (++M == 0) {
+      M = 1ULL << 63;
+      --Shift;
+    }
+  }
+  return std::ldexp(static_cast<long double>(M), static_cast<int>(-Shift));
 }
 
 TEST_F(NumberTextTest, OrdinaryTextsReadAsTheNearestExtended) {
@@ -253,11 +247,12 @@ TEST_F(NumberTextTest, OrdinaryTextsReadAsTheNearestExtended) {
     const int Length = 1 + static_cast<int>(Random() % 19);
     std::string Digits;
     for (int I = 0; I < Length; ++I) Digits += static_cast<char>('0' + Random() % 10);
-    const int Point = static_cast<int>(Random() % (Length + 1));
+    const int Point = static_cast<int>(Random() % static_cast<unsigned>(Length + 1));
     const int Exponent = static_cast<int>(Random() % 41) - 20;
     const int Net = Exponent - (Length - Point);
     if (Net < -27 || Net > 27) continue;
-    std::string Text = Digits.substr(0, Point) + "," + Digits.substr(Point);
+    const size_t At = static_cast<size_t>(Point);
+    std::string Text = Digits.substr(0, At) + "," + Digits.substr(At);
     if (Text == ",") continue;
     Text += "e" + std::to_string(Exponent);
     SCOPED_TRACE(Text);

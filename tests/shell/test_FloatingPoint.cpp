@@ -106,7 +106,7 @@ TEST_F(FloatingPointTest, StaleFlagsOfOthersDoNotLeakIntoOurSteps) {
   volatile long double Zero = 0.0L;
   volatile long double Nan = Zero / Zero;
   (void)Nan;
-  EXPECT_NE(StatusWord() & 0x0001, 0);
+  EXPECT_NE(StatusWord() & InvalidBit, 0);
   EXPECT_EQ(Mul(3.0L, 4.0L), 12.0L);
 }
 

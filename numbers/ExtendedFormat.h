@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The fields of the x87 80-bit extended format, for the writing, which takes
+// a value apart to find its exact digits.
+//
+// Ten bytes, little-endian: a 64-bit significand whose leading bit is
+// explicit (set in every normal number), then a 16-bit word holding the sign
+// bit and the 15-bit biased exponent. A zero exponent field means a zero or
+// a denormal, scaled as the smallest normal exponent; the all-ones field
+// means an infinity (significand exactly the leading bit) or a NaN.
+
+#include <cstdint>
+#include <cstring>
+
+namespace extended {
+
+inline constexpr std::uint64_t LeadingBit = 1ULL << 63;
+inline constexpr std::uint16_t SignBit = 0x8000;
+inline constexpr std::uint16_t ExponentMask = 0x7FFF;  // also the field of infinities and NaNs
+inline constexpr int ExponentBias = 16383;
+inline constexpr int FractionBits = 63;  // significand bits after the binary point
+
+// |V| = Significand * 2^Exponent, exactly.
+struct TParts {
+  std::uint64_t Significand;
+  int Exponent;
+  int BiasedExponent;  // the raw 15-bit field
+  bool Negative;
+};
+
+inline TParts Decompose(long double V) {
+  unsigned char Bytes[sizeof(long double)];
+  std::memcpy(Bytes, &V, sizeof V);
+  TParts P;
+  std::uint16_t SignExponent;
+  std::memcpy(&P.Significand, Bytes, 8);
+  std::memcpy(&SignExponent, Bytes + 8, 2);
+  P.BiasedExponent = SignExponent & ExponentMask;
+  P.Negative = (SignExponent & SignBit) != 0;
+  P.Exponent = (P.BiasedExponent ? P.BiasedExponent : 1) - ExponentBias - FractionBits;
+  return P;
+}
+
+// The positive value with these fields.
+inline long double Compose(std::uint64_t Significand, int BiasedExponent) {
+  unsigned char Bytes[sizeof(long double)] = {};
+  const std::uint16_t SignExponent = static_cast<std::uint16_t>(BiasedExponent);
+  std::memcpy(Bytes, &Significand, 8);
+  std::memcpy(Bytes + 8, &SignExponent, 2);
+  long double V;
+  std::memcpy(&V, Bytes, sizeof V);
+  return V;
+}
+
+}  // namespace extended
