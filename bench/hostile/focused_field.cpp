@@ -94,8 +94,8 @@ QString Figure(std::vector<double> V) {
 }
 
 void PrintRow(const char* Name, double Paste, double Idle, const TFigures& F) {
-  std::printf("%-40s %9.0f %7.1f %16s %16s %16s\n", Name, Paste, Idle,
-              qPrintable(Figure(F.Key)), qPrintable(Figure(F.Tab)), qPrintable(Figure(F.Close)));
+  std::printf("%-40s %9.0f %7.1f %16s %16s %16s\n", Name, Paste, Idle, qPrintable(Figure(F.Key)),
+              qPrintable(Figure(F.Tab)), qPrintable(Figure(F.Close)));
   std::fflush(stdout);
 }
 
@@ -182,8 +182,8 @@ int main(int argc, char** argv) {
             [&] { Field->repaint(); }));
         Done(F.Key);
         std::this_thread::sleep_for(std::chrono::milliseconds(300 + 170 * Run));
-        F.Tab.push_back(
-            Request(Field, [&] { PostKey(Field, Qt::Key_Tab); }, [&] { Form1->repaint(); }));
+        F.Tab.push_back(Request(
+            Field, [&] { PostKey(Field, Qt::Key_Tab); }, [&] { Form1->repaint(); }));
         Done(F.Tab);
         // Back into the field, not timed.
         Request(
