@@ -7,8 +7,6 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <cstring>
-
 TFormatSettings FormatSettings;
 
 void ReadFormatSettings() {
@@ -16,9 +14,15 @@ void ReadFormatSettings() {
   // A locale object of our own: the process's locale stays as it is.
   locale_t Numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
   if (Numeric) {
+    // Only a separator of one ASCII character is taken: the first byte of a
+    // longer one (the two bytes of U+066B, the three of a narrow no-break
+    // space) would be half a character, in every result and in every text
+    // typed. Otherwise the default stays. Should the thousand separator then
+    // equal the decimal separator, it is the one that gives way: it is never
+    // written, and one equal to the decimal separator is never looked for.
     auto Take = [](const char* Text, char& Separator) {
-      const size_t Length = Text ? std::strlen(Text) : 0;
-      if (Length >= 1 && Length <= 3) Separator = Text[0];
+      if (Text && Text[0] != '\0' && Text[1] == '\0' && static_cast<unsigned char>(Text[0]) < 0x80)
+        Separator = Text[0];
     };
     Take(nl_langinfo_l(THOUSEP, Numeric), Settings.ThousandSeparator);
     Take(nl_langinfo_l(RADIXCHAR, Numeric), Settings.DecimalSeparator);

@@ -4,7 +4,8 @@
 // the number-format settings they use.
 //
 // The settings hold the locale's decimal separator D and thousand separator
-// T, one byte each; they are read once at start-up by ReadFormatSettings()
+// T, one ASCII character each (a locale's separator of any other kind leaves
+// the default "." or ","); they are read once at start-up by ReadFormatSettings()
 // and are only read afterwards (tests set them directly). The conversions
 // never consult the C library's locale and never use strtold or printf:
 // every digit they accept or write follows the fixed rules below, computed

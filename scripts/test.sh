@@ -16,6 +16,11 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   fi
 fi
 
+# The tests that make their own locales with localedef (no root needed) must
+# run here, where setup.sh has installed it: a locale they cannot make is a
+# failure, not a skip.
+export LINES_LOCALES_REQUIRED=1
+
 # Every stage runs even after one fails, and the last line sums them all up
 # as "N passed, N failed": each test of each preset counts, and so does each
 # stage that is not a test (the format and licence checks, a preset's

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// The separators read from locales whose own are not one ASCII character:
+// what the program then reads and writes. The locales are made by the test
+// set-up (make_locales.sh) into a folder of the build and found through
+// LOCPATH.
+#include <gtest/gtest.h>
+#include <locale.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Exceptions.h"
+#include "FloatingPoint.h"
+#include "NumberText.h"
+
+namespace {
+
+class GeneratedLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fpu::InitFloatingPoint();
+    for (const char* Name : {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"}) {
+      const char* Value = std::getenv(Name);
+      Saved.emplace_back(Name, Value ? std::optional<std::string>(Value) : std::nullopt);
+      unsetenv(Name);
+    }
+    setenv("LOCPATH", LINES_LOCALE_DIR, 1);
+  }
+  void TearDown() override {
+    for (const auto& [Name, Value] : Saved) {
+      if (Value)
+        setenv(Name.c_str(), Value->c_str(), 1);
+      else
+        unsetenv(Name.c_str());
+    }
+    FormatSettings = TFormatSettings{};
+  }
+
+  // Reads the settings under Name; false when the set-up could not make it.
+  bool ReadUnder(const char* Name) {
+    locale_t L = newlocale(LC_NUMERIC_MASK, Name, static_cast<locale_t>(0));
+    if (!L) return false;
+    freelocale(L);
+    setenv("LC_ALL", Name, 1);
+    FormatSettings = TFormatSettings{'#', '#'};
+    ReadFormatSettings();
+    return true;
+  }
+
+  static bool IsAscii(const std::string& Text) {
+    for (unsigned char C : Text)
+      if (C >= 0x80) return false;
+    return true;
+  }
+  static bool Fails(const std::string& Text) {
+    try {
+      TextToReal(Text);
+    } catch (const EConvertError&) {
+      return true;
+    }
+    return false;
+  }
+
+  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+};
+
+// Where the tests must run (scripts/test.sh, and so CI), a locale that
+// cannot be made is a failure; elsewhere the test says it is skipped.
+#define READ_UNDER_OR_SKIP(Name)                                                          \
+  do {                                                                                    \
+    if (!ReadUnder(Name)) {                                                               \
+      if (std::getenv("LINES_LOCALES_REQUIRED")) FAIL() << "no locale " << Name;          \
+      GTEST_SKIP() << "the locale " << Name << " could not be made in " LINES_LOCALE_DIR; \
+    }                                                                                     \
+  } while (false)
+
+TEST_F(GeneratedLocale, ATwoByteDecimalSeparatorLeavesThePoint) {
+  // ps_AF: the decimal separator U+066B, the thousand separator U+066C.
+  READ_UNDER_OR_SKIP("ps_AF.UTF-8");
+  EXPECT_EQ(FormatSettings.DecimalSeparator, '.');
+  EXPECT_EQ(FormatSettings.ThousandSeparator, ',');
+  EXPECT_EQ(TextToReal("1.5"), 1.5L);
+  EXPECT_EQ(TextToReal(".25"), 0.25L);
+  EXPECT_TRUE(Fails("1\u066B5"));
+  EXPECT_TRUE(Fails("1,5"));
+  EXPECT_TRUE(Fails("1\u066C000"));
+  // π/4, as the angle of m = 1 and p = 0 is written: whole characters only.
+  const std::string Angle = RealToText(fpu::ArcTan2(1.0L, 1.0L));
+  EXPECT_EQ(Angle, "0.78539816339744");
+  EXPECT_TRUE(IsAscii(Angle));
+  EXPECT_EQ(RealToText(-2.5), "-2.5");
+}
+
+TEST_F(GeneratedLocale, AThreeByteThousandSeparatorGivesWayToTheDecimalComma) {
+  // fr_FR: the decimal separator ",", the thousand separator U+202F.
+  READ_UNDER_OR_SKIP("fr_FR.UTF-8");
+  EXPECT_EQ(FormatSettings.DecimalSeparator, ',');
+  // Its default, the comma too: never written, and not looked for when it
+  // equals the decimal separator.
+  EXPECT_EQ(FormatSettings.ThousandSeparator, ',');
+  EXPECT_EQ(TextToReal("1,5"), 1.5L);
+  EXPECT_EQ(TextToReal("-0,25"), -0.25L);
+  EXPECT_TRUE(Fails("1.5"));
+  EXPECT_TRUE(Fails("1\u202F000"));
+  EXPECT_TRUE(Fails("1,000,5"));
+  EXPECT_EQ(RealToText(0.5), "0,5");
+  const std::string Angle = RealToText(fpu::ArcTan2(1.0L, 1.0L));
+  EXPECT_EQ(Angle, "0,78539816339744");
+  EXPECT_TRUE(IsAscii(Angle));
+}
+
+}  // namespace
