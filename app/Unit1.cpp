@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Unit1.h"
 
-#include <cstdint>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "Controls.h"
 #include "FloatingPoint.h"
 #include "NumberText.h"
+#include "PixelLine.h"
 #include "ui_TFORM1.h"
 
 TForm1* Form1 = nullptr;
@@ -30,14 +32,6 @@ TForm1::TForm1() {
 }
 
 namespace {
-
-// R(v): the pixel coordinate of an ordinate. Rounded to the nearest
-// integer, ties to even, as a signed 64-bit integer (EInvalidOp outside
-// [-2^63, 2^63)); of that only the low 32 bits, as a signed coordinate.
-std::int32_t R(double V) {
-  const std::int64_t Rounded = fpu::RoundToInt64(V);
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(Rounded));
-}
 
 // A line as a screen reader says it, in the numbers as the window writes
 // them: "y = 2x + 1", "y = x - 3", "y = -0.5x", "y = 4".
@@ -83,13 +77,17 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   const double Q = StoreDouble(TextToReal(Edit4->Text()));
 
   // t = (m − p) / (p·m + 1), the tangent of the angle: p·m first, then the
-  // 1, then m − p, then the division (slopes whose product is −1 divide by
-  // zero). A negative t is turned round.
+  // 1, then m − p, then the division. Perpendicular slopes, whose product is
+  // −1, and a quotient beyond the double range give t = +∞ and so the right
+  // angle, π/2. t is made non-negative, its zero too, so that the angle
+  // never reads "-0".
   const long double PM = Mul(P, M);
   const long double Denominator = Add(PM, 1.0L);
   const long double Numerator = Sub(M, P);
-  double T = StoreDouble(Div(Numerator, Denominator));
-  if (T < 0) T = StoreDouble(Mul(T, -1.0L));
+  double T = std::numeric_limits<double>::infinity();
+  if (Denominator != 0 && !TryStoreDouble(Div(Numerator, Denominator), T))
+    T = std::numeric_limits<double>::infinity();
+  if (std::signbit(T)) T = StoreDouble(Mul(T, -1.0L));
 
   // The ordinates of both lines at x = −100 and x = 100.
   const double Y1a = StoreDouble(Add(Mul(M, -100.0L), K));
@@ -98,22 +96,21 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   const double Y2b = StoreDouble(Add(Mul(P, 100.0L), Q));
 
   // The first line is drawn completely before the second line's ordinates
-  // are rounded.
+  // are turned into pixels. A line far outside the paint box is drawn where
+  // it runs, cut to the rows a pixel coordinate holds (see PixelLine).
   TCanvas& Canvas = PaintBox1->Canvas;
   const bool EarlierLines = !PaintBox1->Drawing().isNull();
   std::string Drawn = "зелёная прямая " + Equation(M, K);
   Canvas.Pen.Color = clGreen;
   {
-    const std::int32_t From = R(Y1a);
-    const std::int32_t To = R(Y1b);
-    Canvas.Line(-100, From, 100, To);
+    const TPixelLine Line = PixelLine(-100, Y1a, 100, Y1b);
+    Canvas.Line(Line.X1, Line.Y1, Line.X2, Line.Y2);
   }
   DescribeDrawing(*this, Drawn, EarlierLines);
   Canvas.Pen.Color = clRed;
   {
-    const std::int32_t From = R(Y2a);
-    const std::int32_t To = R(Y2b);
-    Canvas.Line(-100, From, 100, To);
+    const TPixelLine Line = PixelLine(-100, Y2a, 100, Y2b);
+    Canvas.Line(Line.X1, Line.Y1, Line.X2, Line.Y2);
   }
   DescribeDrawing(*this, Drawn + ", красная прямая " + Equation(P, Q), EarlierLines);
 

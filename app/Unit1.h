@@ -38,9 +38,8 @@ class TForm1 : public TForm {
   // Edit1 … Edit4, draws them into PaintBox1 (the first green, the second
   // red), and writes their angle into Label5 and their crossing point, or
   // that they are parallel, into Label6. Every failure (a text that is not
-  // a number, a division by zero, an overflow, an ordinate beyond the
-  // 64-bit range) stops it at the step where it arises, leaving what the
-  // steps before did.
+  // a number, an overflow) stops it at the step where it arises, leaving
+  // what the steps before did.
   void Button1Click(QObject* Sender);
 };
 

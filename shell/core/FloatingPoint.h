@@ -102,6 +102,23 @@ inline double StoreDouble(long double V) {
   return R;
 }
 
+// Rounds V to double as StoreDouble does, into Stored; a value beyond the
+// double range is no failure here but gives false (Stored is then an
+// infinity).
+inline bool TryStoreDouble(long double V, double& Stored) {
+  std::uint16_t Status;
+  asm volatile("fnclex\n\tfstpl %0\n\tfnstsw %1"
+               : "=m"(Stored), "=a"(Status)
+               : "t"(V)
+               : "st", "memory");
+  if (Status & 0x0008) {
+    asm volatile("fnclex" : : : "memory");
+    return false;
+  }
+  Check(Status);
+  return true;
+}
+
 // Rounds V to the nearest integer, ties to even, as a signed 64-bit integer;
 // EInvalidOp when the result does not fit (V >= 2^63 or V < -2^63).
 inline std::int64_t RoundToInt64(long double V) {

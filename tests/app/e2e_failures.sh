@@ -93,12 +93,9 @@ green_in_row_0() { shows_colour "$work/client.png" 100x1+11+10 'srgb(0,128,0)' '
 cases=(
   'abc - - -|"abc" is an invalid float|0 0 0 0'
   '- - - -|"" is an invalid float|0 0 0 0'
-  '1 2 -1 3|Division by zero|0 0 0 0'
   '1e307 0 0 0|Floating point overflow|0 0 0 0'
   '1e400 1 1 1|Floating point overflow|0 0 0 0'
   '1e400 abc 1 1|Floating point overflow|0 0 0 0'
-  '1e17 0 0 0|Invalid floating point operation|0 0 0 0'
-  '0 0 1e17 0|Invalid floating point operation|1 1 0 0'
   '1e-300 0 0 1e10|Floating point overflow|1 1 1 0'
 )
 for case in "${cases[@]}"; do
@@ -131,15 +128,16 @@ done
 
 # After OK a good command works and reports nothing: the lines appear, the
 # labels change, no box comes up and the log gets no further line. Qt's own
-# options work beside the log's argument.
+# options work beside the log's argument. The good command is a pair of
+# perpendicular lines, which get their right angle.
 rm -f "$work/debug.log"
 start "$program" -style fusion --debug-log="$work/debug.log"
-enter 1 2 -1 3
+enter 1e307 0 0 0
 box lines
 keys_to "$box" Return
 gone lines
 grab before
-enter 2 1 1 3
+enter 1 2 -1 3
 # Label6 is the command's last step: once it shows, no box can come.
 results_shown() { grab after && changed label6; }
 wait_for 30 results_shown || fail "the good command: expected Label6 changed, got it unchanged"
@@ -147,10 +145,26 @@ wait_for 30 results_shown || fail "the good command: expected Label6 changed, go
   fail "the good command: expected no box, got these shown: $(shown_windows)"
 green_in_row_0 || changed paint || fail "the good command: expected lines drawn, got none"
 changed label5 || fail "the good command: expected Label5 changed, got it unchanged"
-check "the log after the good command" "TApplication.HandleException Division by zero" \
+check "the log after the good command" "TApplication.HandleException Floating point overflow" \
   "$(reports "$work/debug.log" 2>&1)"
 keys_to "$window" alt+F4
 ends_with_zero "the good command, Alt+F4"
+
+# A line far beyond the 64-bit range (m = 1e17) is drawn where it runs,
+# through column 0 (the red line takes row 0), and gets its angle and
+# crossing: no box.
+start "$program"
+grab before
+enter 1e17 0 0 0
+wait_for 30 results_shown || fail "m = 1e17: expected Label6 changed, got it unchanged"
+! xdotool search --onlyvisible --name '^lines$' >/dev/null ||
+  fail "m = 1e17: expected no box, got these shown: $(shown_windows)"
+changed label5 || fail "m = 1e17: expected Label5 changed, got it unchanged"
+column_0=$(convert "$work/client.png" -crop 1x89+11+11 +repage -format %c histogram:info:)
+grep -q '^ *89: .*#008000' <<<"$column_0" ||
+  fail "m = 1e17: expected rows 1 to 89 of column 0 green, got $column_0"
+keys_to "$window" alt+F4
+ends_with_zero "m = 1e17, Alt+F4"
 
 # --- Ending from the box ----------------------------------------------------
 # Every answer but OK ends the program with exit code 0, through its normal
@@ -189,12 +203,12 @@ ends_with_zero "the close box"
 cp "$program" "$work/plot.old.exe"
 rm -f "$work/debug.log"
 start plot.old_debuglog="$work/debug.log" lines_debuglog="$work/other.log" "$work/plot.old.exe"
-enter 1e17 0 0 0
+enter 1e307 0 0 0
 box plot.old
 check "plot.old: the caption" plot.old "$(xdotool getwindowname "$box")"
 keys_to "$box" Escape
 ends_with_zero plot.old
-check "plot.old: the log" "TApplication.HandleException Invalid floating point operation" \
+check "plot.old: the log" "TApplication.HandleException Floating point overflow" \
   "$(reports "$work/debug.log" 2>&1)"
 [[ ! -e $work/other.log ]] || fail "plot.old: expected no log of lines, got $work/other.log"
 

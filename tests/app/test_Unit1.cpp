@@ -421,7 +421,7 @@ TEST_F(MainWindow, FirstLineDiagonalFromTheTopLeftPixel) {
   EXPECT_EQ(Where(PaintBox(), Green), Diagonal);
 }
 
-TEST_F(MainWindow, OrdinatesRoundHalfToEvenAndWrapTo32Bits) {
+TEST_F(MainWindow, OrdinatesRoundHalfToEvenAndFarOnesNeverWrapIntoView) {
   struct {
     const char* K;
     std::optional<int> Row;  // none: nothing visible
@@ -429,9 +429,9 @@ TEST_F(MainWindow, OrdinatesRoundHalfToEvenAndWrapTo32Bits) {
   } Cases[] = {
       {"2.5", 2},  {"3.5", 4},       {"-0.5", 0},
       {"400", {}},  // below the paint box
-      {"4294967301", 5},           // 2^32 + 5: the low 32 bits are 5
-      {"-4294967289", 7},          // -2^32 + 7
-      {"3000000000", {}},          // -1294967296
+      {"4294967301", {}},          // 2^32 + 5: far below, not on row 5
+      {"-4294967289", {}},         // -2^32 + 7: far above, not on row 7
+      {"3000000000", {}},
   };
   // clang-format on
   for (const auto& C : Cases) {
@@ -449,8 +449,8 @@ TEST_F(MainWindow, OrdinatesRoundHalfToEvenAndWrapTo32Bits) {
 }
 
 TEST_F(MainWindow, HugeOrdinatesDrawTheirVisiblePart) {
-  // From (-100, -1410065408) to (100, 1410065408): steep through the whole
-  // box, crossing it at column 0.
+  // From (-100, -1e10) to (100, 1e10): steep through the whole box,
+  // crossing it at column 0.
   Enter("100000000", "0", "0", "1000");
   ASSERT_TRUE(Failures.empty());
   std::vector<QPoint> Column;
@@ -479,6 +479,94 @@ TEST_F(MainWindow, LinesAccumulateAndSurviveARepaint) {
   EXPECT_EQ(F().Label6->Caption(), Crossing);
 }
 
+TEST_F(MainWindow, PerpendicularLinesAndEveryOtherPairGetTheirAngle) {
+  struct {
+    const char *M, *K, *P, *Q;
+    const char* Angle;
+    const char* Crossing;  // the point, or nothing for parallel lines
+  } Cases[] = {
+      // p·m + 1 is zero: the right angle.
+      {"1", "0", "-1", "2", "1.57079632679489", "(1;1)"},
+      {"2", "0", "-0.5", "0", "1.57079632679489", "(0;0)"},
+      // p·m + 1 is nearly zero and t beyond the double range.
+      {"1e300", "0", "-1e-300", "0", "1.57079632679489", "(0;0)"},
+      // Every other pair as before.
+      {"1000", "0", "0", "0", "1.56979632712823", "(0;0)"},
+      {"0.00001", "0", "0", "1", "9.99999999966667E-6", "(100000;1)"},
+      {"-3", "0", "-1", "2", "0.4636476090008", "(-1;3)"},
+      // Parallel, one slope a negative zero: the angle is 0, not -0.
+      {"-0", "1", "0", "2", "0", nullptr},
+      {"0", "1", "-0", "2", "0", nullptr},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.M) + " " + C.P);
+    auto Fresh = std::make_unique<TForm1>();
+    Fresh->Edit1->setText(C.M);
+    Fresh->Edit2->setText(C.K);
+    Fresh->Edit3->setText(C.P);
+    Fresh->Edit4->setText(C.Q);
+    Fresh->Button1->click();
+    EXPECT_TRUE(Failures.empty());
+    Failures.clear();
+    EXPECT_EQ(Fresh->Label5->Caption(), std::string("Угол между прямыми(рад): ") + C.Angle);
+    EXPECT_EQ(Fresh->Label6->Caption(),
+              C.Crossing ? std::string("Прямые не являютcя параллельными. Точка пересечения "
+                                       "прямых: ") +
+                               C.Crossing
+                         : std::string("Прямые параллельны"));
+    const QImage Box = PaintBoxOf(*Fresh);
+    EXPECT_FALSE(Where(Box, Green).empty());
+  }
+}
+
+TEST_F(MainWindow, LinesFarOutsideTheBoxAreDrawnWhereTheyRun) {
+  struct {
+    const char* Name;
+    const char *M, *K;
+    double CrossesAt;  // the exact line's x at row 0; it is steep, so about the same at row 383
+  } Cases[] = {
+      // From (-100, -1e19) to (100, 1e19): beyond the 64-bit range.
+      {"nearly vertical", "1e17", "0", 0},
+      // From far above to far below the box.
+      {"far above to far below", "1e9", "-20250000000", 20.25},
+      // From far above into the box's range.
+      {"far above to near", "3e7", "-1119000000", 37.3},
+      {"falling", "-5e7", "3030000000", 60.6},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Fresh = std::make_unique<TForm1>();
+    Fresh->Edit1->setText(C.M);
+    Fresh->Edit2->setText(C.K);
+    Fresh->Edit3->setText("0");
+    Fresh->Edit4->setText("1000");
+    Fresh->Button1->click();
+    EXPECT_TRUE(Failures.empty());
+    Failures.clear();
+    EXPECT_NE(Fresh->Label5->Caption(), "Label5");
+    EXPECT_NE(Fresh->Label6->Caption(), "Label5");
+    const QImage Box = PaintBoxOf(*Fresh);
+    // One pixel in every row, within one pixel of the exact line.
+    std::set<int> Rows;
+    for (QPoint P : Where(Box, Green)) {
+      EXPECT_LE(std::abs(P.x() - C.CrossesAt), 1.0) << P.x() << "," << P.y();
+      Rows.insert(P.y());
+    }
+    EXPECT_EQ(Rows.size(), std::size_t(PaintBoxHeight));
+  }
+  // The first of them exactly: column 0, the end pixel far below.
+  Enter("1e17", "0", "0", "1000");
+  std::vector<QPoint> Column;
+  for (int Y = 0; Y < PaintBoxHeight; ++Y) Column.push_back({0, Y});
+  EXPECT_EQ(Where(PaintBox(), Green), Column);
+  EXPECT_EQ(F().Label5->Caption(), "Угол между прямыми(рад): 1.57079632679489");
+  EXPECT_EQ(F().Label6->Caption(),
+            "Прямые не являютcя параллельными. Точка пересечения прямых: (1E-14;1000)");
+  // The second line likewise, after the first is drawn.
+  Enter("0", "0", "1e17", "0");
+  EXPECT_EQ(Where(PaintBox(), Red), Column);
+}
+
 TEST_F(MainWindow, EachFailureLeavesWhatTheStepsBeforeItDid) {
   struct {
     const char* Name;
@@ -494,20 +582,12 @@ TEST_F(MainWindow, EachFailureLeavesWhatTheStepsBeforeItDid) {
        false, false, false, clBlack},
       {"first offending field", "xyz", "1", "abc", "1",
        {"EConvertError", "\"xyz\" is an invalid float"}, false, false, false, clBlack},
-      {"perpendicular", "1", "5", "-1", "7", {"EDivByZero", "Division by zero"},
-       false, false, false, clBlack},
-      {"perpendicular, fractional", "2", "0", "-0.5", "0", {"EDivByZero", "Division by zero"},
-       false, false, false, clBlack},
       {"ordinate beyond the doubles", "1e307", "0", "0", "0",
        {"EOverflow", "Floating point overflow"}, false, false, false, clBlack},
       {"field beyond the doubles", "1e400", "1", "1", "1",
        {"EOverflow", "Floating point overflow"}, false, false, false, clBlack},
       {"overflow before the next field's text", "1e400", "abc", "1", "1",
        {"EOverflow", "Floating point overflow"}, false, false, false, clBlack},
-      {"first ordinate beyond 64 bits", "1e17", "0", "0", "0",
-       {"EInvalidOp", "Invalid floating point operation"}, false, false, false, clGreen},
-      {"second ordinate beyond 64 bits", "0", "0", "1e17", "0",
-       {"EInvalidOp", "Invalid floating point operation"}, true, false, false, clRed},
       // Both lines are drawn; the red one runs far below the box.
       {"crossing beyond the doubles", "1e-300", "0", "0", "1e10",
        {"EOverflow", "Floating point overflow"}, true, false, true, clRed},
