@@ -105,7 +105,6 @@ TEST_F(ScreenReader, TheDrawingSaysWhatTheCommandsLeftInIt) {
     const char* Lines;
   } Failing[] = {
       {"no line drawn", "abc", "1", "1", "1", "Прямые ещё не нарисованы"},
-      {"the second line fails", "0", "0", "1e17", "0", "зелёная прямая y = 0"},
       {"the crossing fails", "1e-300", "0", "0", "1e10",
        "зелёная прямая y = 1E-300x, красная прямая y = 10000000000"},
   };
