@@ -16,13 +16,32 @@
 //
 // Text crosses the boundary to the program's own code as UTF-8 bytes.
 
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "Graphics.h"
+
+// The Enter key as the button and the text fields take it: it acts on its
+// release, and only when it was pressed on the same control with the same
+// modifier keys. A repeated press (the key held down) is no new press.
+class TEnterKey {
+ public:
+  // Notes a press of Enter; other keys pass by.
+  void Press(const QKeyEvent* Event);
+  // True for the release of the Enter press noted here, which it forgets.
+  bool Release(const QKeyEvent* Event);
+  void Forget() { Key_ = 0; }
+
+ private:
+  int Key_ = 0;  // the Enter key pressed and not yet released
+  Qt::KeyboardModifiers Modifiers_;
+};
 
 class TButton : public QPushButton {
   Q_OBJECT
@@ -36,8 +55,7 @@ class TButton : public QPushButton {
   void focusOutEvent(QFocusEvent* Event) override;
 
  private:
-  int PressedKey_ = 0;  // the Enter key pressed here and not yet released
-  Qt::KeyboardModifiers PressedModifiers_;
+  TEnterKey Enter_;
 };
 
 class TEdit : public QLineEdit {
@@ -58,10 +76,14 @@ class TEdit : public QLineEdit {
 
  private:
   bool SelectOnMouseRelease_ = false;  // focused by a click whose release is still to come
-  int PressedKey_ = 0;
-  Qt::KeyboardModifiers PressedModifiers_;
+  TEnterKey Enter_;
 };
 
+// A label sizes itself to its caption however the caption is set (SetCaption,
+// QLabel::setText or setNum through any pointer, the "text" property), and
+// again when its font or its style changes, so that a style sheet's font
+// never clips it. It keeps the caption laid out once: the same layout gives
+// the size and paints the text, exactly as QLabel would paint it.
 class TLabel : public QLabel {
   Q_OBJECT
 
@@ -72,11 +94,35 @@ class TLabel : public QLabel {
   // A different caption is shown and the label sizes itself to it at once;
   // the same caption again changes nothing.
   void SetCaption(const std::string& Value);
-  // Hides QLabel::setText so that every way of setting the text sizes the label.
-  void setText(const QString& Value);
   // Sizes the label to its caption on one line, plus one pixel each way.
   void AdjustSize();
+
+ protected:
+  void changeEvent(QEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+  void paintEvent(QPaintEvent* Event) override;
+
+ private:
+  friend class TLabelSizing;
+  // The size last given was for another caption or font.
+  bool SizeIsStale() const;
+  // The caption laid out on one line in the label's font, if it is text
+  // that QLabel would lay out the same way (else QLabel does it all).
+  const QTextLayout* CaptionLayout();
+
+  QString SizedText_;  // the caption and font the size was made for
+  QFont SizedFont_;
+  bool Sized_ = false;
+  std::unique_ptr<QTextLayout> Layout_;  // null until needed; for LaidOutText_ and LaidOutFont_
+  QString LaidOutText_;
+  QFont LaidOutFont_;
 };
+
+// Keeps the labels of Parent sized to their captions at once, whichever way
+// their text changes (a widget's text change reaches its parent's layout
+// synchronously, and nothing else does). Parent must not have a layout of
+// its own; this one places nothing.
+void SizeLabelsToTheirCaptions(QWidget* Parent);
 
 class TPaintBox;
 

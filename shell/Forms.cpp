@@ -29,6 +29,7 @@ void TForm::Loaded() {
   const QVariant Left = property("Left"), Top = property("Top");
   if (Left.isValid() && Top.isValid()) setGeometry(Left.toInt(), Top.toInt(), width(), height());
   for (TLabel* Label : findChildren<TLabel*>()) Label->AdjustSize();
+  SizeLabelsToTheirCaptions(this);
   // A text field is as high as its font needs, whatever height is stored.
   for (TEdit* Edit : findChildren<TEdit*>()) Edit->resize(Edit->width(), Edit->sizeHint().height());
 }

@@ -44,15 +44,46 @@ QRect DrawLine(QImage& Image, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
   }
 
   int Left = INT32_MAX, Top = INT32_MAX, Right = INT32_MIN, Bottom = INT32_MIN;
-  for (std::int64_t I = First; I <= Last; ++I) {
-    const Wide Minor = Minor0 + FloorDiv(Wide{2} * I * MinorDelta + Steps, Wide{2} * Steps);
-    if (Minor < 0 || Minor >= MinorSize) continue;
-    const int Major = static_cast<int>(Major0 + MajorStep * I);
-    const int X = XMajor ? Major : static_cast<int>(Minor);
-    const int Y = XMajor ? static_cast<int>(Minor) : Major;
-    Image.setPixel(X, Y, Pixel);
-    Left = std::min(Left, X), Right = std::max(Right, X);
-    Top = std::min(Top, Y), Bottom = std::max(Bottom, Y);
+  if (First > Last) return {};
+
+  // The minor position step by step without a division: with N = 2·I·D +
+  // Steps, Minor - Minor0 = floor(N / (2·Steps)), kept as the quotient Q and
+  // the remainder R (0 <= R < 2·Steps); each step adds 2·D to N, that is
+  // QStep to Q and RStep to R, carrying one when R reaches 2·Steps.
+  const Wide Twice = Wide{2} * Steps;
+  const Wide Start = Wide{2} * First * MinorDelta + Steps;
+  std::int64_t Q = static_cast<std::int64_t>(FloorDiv(Start, Twice));
+  std::int64_t R = static_cast<std::int64_t>(Start - Wide{Q} * Twice);
+  const std::int64_t QStep = static_cast<std::int64_t>(FloorDiv(Wide{2} * MinorDelta, Twice));
+  const std::int64_t RStep = static_cast<std::int64_t>(Wide{2} * MinorDelta - Wide{QStep} * Twice);
+  const std::int64_t Modulus = static_cast<std::int64_t>(Twice);
+
+  // 32-bit pixels are written straight into the rows; other formats through
+  // setPixel.
+  const QImage::Format Format = Image.format();
+  const bool Direct = Format == QImage::Format_RGB32 || Format == QImage::Format_ARGB32 ||
+                      Format == QImage::Format_ARGB32_Premultiplied;
+  const QRgb Stored = Format == QImage::Format_RGB32 ? (Pixel | 0xFF000000u) : Pixel;
+  uchar* const Bits = Direct ? Image.bits() : nullptr;
+  const qsizetype Stride = Image.bytesPerLine();
+
+  for (std::int64_t I = First;; ++I) {
+    const std::int64_t Minor = Minor0 + Q;
+    if (Minor >= 0 && Minor < MinorSize) {
+      const int Major = static_cast<int>(Major0 + MajorStep * I);
+      const int X = XMajor ? Major : static_cast<int>(Minor);
+      const int Y = XMajor ? static_cast<int>(Minor) : Major;
+      if (Direct)
+        reinterpret_cast<QRgb*>(Bits + Y * Stride)[X] = Stored;
+      else
+        Image.setPixel(X, Y, Pixel);
+      Left = std::min(Left, X), Right = std::max(Right, X);
+      Top = std::min(Top, Y), Bottom = std::max(Bottom, Y);
+    }
+    if (I == Last) break;
+    Q += QStep;
+    R += RStep;
+    if (R >= Modulus) R -= Modulus, ++Q;
   }
   if (Left > Right) return {};
   return QRect(QPoint(Left, Top), QPoint(Right, Bottom));

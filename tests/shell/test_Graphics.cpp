@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -91,6 +92,62 @@ TEST(DrawLine, NearlyHorizontalLineAcrossTheWholeRangeKeepsItsExactRows) {
   // so across the visible columns, far from any change, it stays at the row
   // the exact line has there: 6 (0 + 12·2^31/(2^32 - 1), rounded).
   EXPECT_EQ(Draw(INT32_MIN, 0, INT32_MAX, 12, 20, 12 + 1), Span(0, 6, 1, 0, 20));
+}
+
+// The pixels of the exact line, rounded half up on the minor axis, found
+// column by column (row by row for steep lines) from the definition.
+Pixels ExactLine(std::int64_t X1, std::int64_t Y1, std::int64_t X2, std::int64_t Y2, int W, int H) {
+  using Wide = __int128;
+  const std::int64_t Dx = X2 - X1, Dy = Y2 - Y1;
+  const bool XMajor = (Dx < 0 ? -Dx : Dx) >= (Dy < 0 ? -Dy : Dy);
+  const std::int64_t Steps = XMajor ? (Dx < 0 ? -Dx : Dx) : (Dy < 0 ? -Dy : Dy);
+  const std::int64_t Major0 = XMajor ? X1 : Y1, Minor0 = XMajor ? Y1 : X1;
+  const std::int64_t Sign = (XMajor ? Dx : Dy) < 0 ? -1 : 1, D = XMajor ? Dy : Dx;
+  Pixels P;
+  for (std::int64_t Major = 0; Major < (XMajor ? W : H); ++Major) {
+    const std::int64_t I = (Major - Major0) * Sign;
+    if (I < 0 || I >= Steps) continue;
+    const Wide N = Wide{2} * I * D + Steps, M = Wide{2} * Steps;
+    const Wide Floor = N / M - (N % M != 0 && N < 0 ? 1 : 0);
+    const Wide Minor = Minor0 + Floor;
+    if (Minor < 0 || Minor >= (XMajor ? H : W)) continue;
+    P.insert(XMajor ? std::pair<int, int>(static_cast<int>(Major), static_cast<int>(Minor))
+                    : std::pair<int, int>(static_cast<int>(Minor), static_cast<int>(Major)));
+  }
+  return P;
+}
+
+TEST(DrawLine, SetsExactlyThePixelsOfTheExactLineOnEverySurfaceFormat) {
+  std::mt19937_64 Random(20261222);
+  auto Coordinate = [&Random]() -> std::int32_t {
+    switch (Random() % 3) {
+      case 0:  // near the surface
+        return static_cast<std::int32_t>(Random() % 80) - 30;
+      case 1:  // the Enter command's range of ordinates
+        return static_cast<std::int32_t>(Random() % 200001) - 100000;
+      default:  // anywhere
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(Random()));
+    }
+  };
+  for (QImage::Format Format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32,
+                                QImage::Format_ARGB32, QImage::Format_RGB888}) {
+    for (int Case = 0; Case < 3000; ++Case) {
+      const std::int32_t X1 = Coordinate(), Y1 = Coordinate(), X2 = Coordinate(), Y2 = Coordinate();
+      QImage Image(23, 17, Format);
+      Image.fill(Qt::black);
+      const QRect Changed = DrawLine(Image, X1, Y1, X2, Y2, Ink);
+      Pixels Set;
+      for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+          if (Image.pixel(X, Y) != qRgb(0, 0, 0)) Set.insert({X, Y});
+      const Pixels Expected = ExactLine(X1, Y1, X2, Y2, Image.width(), Image.height());
+      ASSERT_EQ(Set, Expected) << Format << ": " << X1 << "," << Y1 << " to " << X2 << "," << Y2;
+      QRect Bounds;
+      for (auto [X, Y] : Expected) Bounds |= QRect(X, Y, 1, 1);
+      ASSERT_EQ(Changed, Bounds);
+      for (auto [X, Y] : Set) ASSERT_EQ(Image.pixel(X, Y), Ink);
+    }
+  }
 }
 
 TEST(DrawLine, AnEmptySurfaceTakesNothing) {

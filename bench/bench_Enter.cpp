@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+// The Enter command in-process on Qt's offscreen platform: one whole click
+// of the button (the click's delivery, the four fields read, both lines
+// drawn, both captions set and the labels sized), and the click together
+// with the repaint it causes once the event loop gets to it.
+//
+//   build/bench/bench_Enter --benchmark_repetitions=9 --benchmark_report_aggregates_only
+//
+// Every click has new numbers in the fields, so both captions change; the
+// fields are typed in, and the window brought up to date, outside the
+// measured time.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <chrono>
+#include <cstdlib>
+
+#include "Application.h"
+#include "Controls.h"
+#include "FloatingPoint.h"
+#include "NumberText.h"
+#include "Unit1.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Counts the paints a widget receives, to show that the repaint measured is
+// one that paints the labels.
+class PaintCounter : public QObject {
+ public:
+  int Paints = 0;
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+// Fields whose results differ from one click to the next in both labels, as
+// a user's new numbers do: m = 2, 3, … 998, k = 1, p = 0.25, 1.25, … 12.25,
+// q = 3 (never parallel, never perpendicular).
+void TypeFields(int Round) {
+  Form1->Edit1->setText(QString::number(2 + Round % 997));
+  Form1->Edit2->setText(QStringLiteral("1"));
+  Form1->Edit3->setText(QString::number(Round % 13 + 0.25));
+  Form1->Edit4->setText(QStringLiteral("3"));
+}
+
+// Everything pending painted, so that the next measurement starts clean.
+void Settle() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+// What the event loop does first once the click has returned: the paint
+// that the click asked for. (A function of its own for profilers.)
+[[gnu::noinline]] void RepaintAfterClick() { QCoreApplication::sendPostedEvents(); }
+
+void Click(benchmark::State& State, bool WithRepaint) {
+  PaintCounter Counter;
+  Form1->Label5->installEventFilter(&Counter);
+  int Round = 0;
+  int Measured = 0;  // paints of the label inside the measured time
+  for (auto _ : State) {
+    TypeFields(Round++);
+    Settle();
+    const int Before = Counter.Paints;
+    const Clock::time_point Start = Clock::now();
+    Form1->Button1->click();
+    if (WithRepaint) RepaintAfterClick();
+    const Clock::time_point End = Clock::now();
+    Measured += Counter.Paints - Before;
+    State.SetIterationTime(std::chrono::duration<double>(End - Start).count());
+  }
+  Settle();
+  Form1->Label5->removeEventFilter(&Counter);
+  State.counters["label paints"] = benchmark::Counter(Measured, benchmark::Counter::kAvgIterations);
+}
+
+void BM_Click(benchmark::State& State) { Click(State, false); }
+void BM_ClickAndRepaint(benchmark::State& State) { Click(State, true); }
+
+BENCHMARK(BM_Click)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClickAndRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  fpu::InitFloatingPoint();
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  benchmark::Initialize(&argc, argv);
+  ReadFormatSettings();
+  TApplication App(argc, argv);
+  Application->Initialize();
+  // A failure would mean the inputs are wrong; there is nobody to answer a box.
+  Application->OnException = [](std::exception_ptr) { std::abort(); };
+  Application->CreateForm(Form1);
+  Form1->show();
+  Settle();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
