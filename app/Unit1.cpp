@@ -9,7 +9,12 @@
 #include "FloatingPoint.h"
 #include "NumberText.h"
 #include "PixelLine.h"
+// uic names setupUi's parameter after the form, Form1, the very name of the
+// program's one instance of it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 #include "ui_TFORM1.h"
+#pragma GCC diagnostic pop
 
 TForm1* Form1 = nullptr;
 

@@ -6,9 +6,12 @@
 #include "CommandLine.h"
 #include "FloatingPoint.h"
 #include "NumberText.h"
+#include "Process.h"
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened, so that nothing opened becomes standard error.
+  OpenClosedStandardDescriptors();
   // --help, --version and a wrong option are answered without a display.
   if (const std::optional<int> Exit = HandleCommandLine(argc, argv)) return *Exit;
   fpu::InitFloatingPoint();

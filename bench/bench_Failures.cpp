@@ -2,7 +2,8 @@
 // The cost of a failure on its way to the error box: a text that is not a
 // number, thrown by the number text and caught one frame up, with and
 // without a debug log being written (the log here is /dev/null, so only the
-// taking and writing of the trace is measured, not a disk).
+// taking of the trace is measured, not a disk), beside the bare cost of a
+// throw caught one frame up.
 //
 //   build/bench/bench_Failures --benchmark_min_time=1
 
@@ -30,6 +31,21 @@ void NotANumber(benchmark::State& State) {
   }
 }
 
+// The floor: the unwinder's own cost for a throw caught one frame up.
+[[gnu::noinline]] void Throws(int Value) {
+  if (Value >= 0) throw Value;
+}
+
+void BareThrow(benchmark::State& State) {
+  for (auto _ : State) {
+    try {
+      Throws(1);
+    } catch (int Value) {
+      benchmark::DoNotOptimize(Value);
+    }
+  }
+}
+
 void NoLog(benchmark::State& State) {
   CloseDebugLog();
   NotANumber(State);
@@ -46,6 +62,7 @@ void LogOpen(benchmark::State& State) {
 
 }  // namespace
 
+BENCHMARK(BareThrow)->Name("BareThrow");
 BENCHMARK(NoLog)->Name("NotANumber/no_log");
 BENCHMARK(LogOpen)->Name("NotANumber/log_open");
 

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages the project needs: with "run", only what
+# building and running the program need (scripts/run.sh); without, what the
+# tests, benchmarks, fuzzing and packaging need as well (scripts/test.sh).
 # Quick when everything is already there: apt is asked only for what is missing.
 set -euo pipefail
 
-packages=(
+run_packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libgmp-dev
+  # run: a font for the window's text
+  fonts-dejavu-core
+)
+test_packages=(
   # tests and benchmarks
   clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils imagemagick python3-xlib libx11-dev
-  locales fonts-dejavu-core
+  locales
   # the screen reader's view: a session bus, the accessibility bus, AT-SPI from Python
   dbus-daemon dbus-bin at-spi2-core gir1.2-atspi-2.0 python3-gi
   # sanitizers and fuzzing
@@ -20,6 +26,12 @@ packages=(
   # desktop integration checks and packaging
   desktop-file-utils appstream dpkg-dev file groff-base lintian
 )
+
+case ${1:-all} in
+  run) packages=("${run_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,10 +3,10 @@
 # Installs what is missing, builds the program twice (as shipped, and with
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test in both,
 # then runs each fuzz target of the number text for a short while.
-set -euo pipefail
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh || exit
 
 # The number-text tests read the settings from a comma locale as well; make
 # it where we may, otherwise those tests report themselves skipped.
@@ -16,13 +16,51 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   fi
 fi
 
+# Every stage runs even after one fails, and the last line sums them all up
+# as "N passed, N failed": each test of each preset counts, and so does each
+# stage that is not a test (the format check, a preset's configure and
+# build), once.
+passed=0 failed=0 failures=()
+# stage NAME COMMAND...: a stage that is not a test.
+stage() {
+  local name=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    failures+=("$name")
+    return 1
+  fi
+}
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
 # Layout is settled by the checked-in .clang-format, never in review.
 echo "== format"
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+stage format bash -c "git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror" || true
 
 for preset in default asan fuzz; do
   echo "== build and test: $preset"
-  cmake --preset "$preset"
-  cmake --build --preset "$preset"
-  ctest --preset "$preset" -j "$(nproc)"
+  stage "$preset: build" bash -c "cmake --preset '$preset' && cmake --build --preset '$preset'" || continue
+  status=0
+  ctest --preset "$preset" -j "$(nproc)" 2>&1 | tee "$log" || status=$?
+  # ctest's own count: "100% tests passed, 0 tests failed out of 84".
+  counts=$(sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$log" | tail -1)
+  if [[ -n $counts ]]; then
+    read -r preset_failed preset_total <<<"$counts"
+    passed=$((passed + preset_total - preset_failed))
+    failed=$((failed + preset_failed))
+    ((preset_failed == 0 && status == 0)) || failures+=("$preset: tests")
+    # A ctest that fails with no failed test (no test found, say) still fails.
+    ((preset_failed > 0 || status == 0)) || failed=$((failed + 1))
+  else
+    failed=$((failed + 1))
+    failures+=("$preset: tests (no count)")
+  fi
 done
+
+echo "== summary"
+for failure in "${failures[@]}"; do echo "failed: $failure"; done
+echo "$passed passed, $failed failed"
+((failed == 0))

@@ -50,7 +50,7 @@ TFailure CurrentFailure(void* Catcher) {
     Failure.Message = E.what();
   } catch (...) {
   }
-  Failure.Addresses = StackTraceFrom(Catcher);
+  if (DebugLogIsOpen()) Failure.Addresses = StackTraceFrom(Catcher);
   return Failure;
 }
 
@@ -72,18 +72,17 @@ void TApplication::HandleException(QObject* /*Sender: does not change what is sh
   TFailure Failure = CurrentFailure(__builtin_return_address(0));
 
   if (Handling_) {
-    DebugLn(
+    DebugReport(
         "TApplication.HandleException: there was another exception during showing the first "
-        "exception");
-    DebugStackTrace(Failure.Addresses);
+        "exception",
+        Failure.Addresses);
     Terminate();
     return;
   }
   Handling_ = true;
 
   if (!Silenced_) {
-    DebugLn("TApplication.HandleException " + Failure.Message);
-    DebugStackTrace(Failure.Addresses);
+    DebugReport("TApplication.HandleException " + Failure.Message, Failure.Addresses);
   }
 
   if (!Silenced_ && Initialized_ && !Terminated_) {

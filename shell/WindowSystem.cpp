@@ -58,7 +58,7 @@ void HoldMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
 }  // namespace
 
 std::string NoWindowSystemMessage(const std::string& ExeTitle, const std::string& Platform,
-                                  const char* Display, const char* WaylandDisplay) {
+                                  const char* X11Display, const char* WaylandDisplay) {
   const std::string Begin = ExeTitle + ": cannot open the window: ";
   // Qt's default here is X11; "wayland;xcb" and the like try both.
   const bool Displays = Platform.empty() || Platform.find("xcb") != std::string::npos ||
@@ -66,9 +66,9 @@ std::string NoWindowSystemMessage(const std::string& ExeTitle, const std::string
   if (!Displays)
     return Begin + "Qt's platform \"" + Platform + "\" (-platform, QT_QPA_PLATFORM) did not start";
   auto Named = [](const char* Value) { return Value && *Value; };
-  const std::string X11 = Named(Display) ? "the X11 display \"" + std::string(Display) +
-                                               "\" (DISPLAY) cannot be reached"
-                                         : "no X11 display (DISPLAY is not set)";
+  const std::string X11 = Named(X11Display) ? "the X11 display \"" + std::string(X11Display) +
+                                                  "\" (DISPLAY) cannot be reached"
+                                            : "no X11 display (DISPLAY is not set)";
   const std::string Wayland = Named(WaylandDisplay)
                                   ? "the Wayland display \"" + std::string(WaylandDisplay) +
                                         "\" (WAYLAND_DISPLAY) cannot be used"

@@ -23,4 +23,4 @@ std::unique_ptr<QApplication> OpenWindowSystem(int& Argc, char** Argv, const std
 // QT_QPA_PLATFORM names it; empty for Qt's default), given the display
 // variables (nullptr when unset).
 std::string NoWindowSystemMessage(const std::string& ExeTitle, const std::string& Platform,
-                                  const char* Display, const char* WaylandDisplay);
+                                  const char* X11Display, const char* WaylandDisplay);

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
       Clock.start();
       for (int I = 0; I < 4; ++I) Fields[I]->setText(I == C.Field ? C.Text : QString(Numbers[I]));
       Fields[C.Field]->repaint();
-      Field.push_back(Clock.nsecsElapsed() / 1e6);
+      Field.push_back(static_cast<double>(Clock.nsecsElapsed()) / 1e6);
 
       double BoxAt = -1;
       QTimer Watch;
@@ -79,14 +79,14 @@ int main(int argc, char** argv) {
         QWidget* Modal = QApplication::activeModalWidget();
         if (!Modal || !Modal->isVisible() || BoxAt >= 0) return;
         Modal->repaint();
-        BoxAt = Clock.nsecsElapsed() / 1e6;
+        BoxAt = static_cast<double>(Clock.nsecsElapsed()) / 1e6;
         if (auto* Ok = Modal->findChild<QPushButton*>("OK")) Ok->click();
       });
       Watch.start();
       Clock.restart();
       Form1->Button1->click();
       Form1->repaint();
-      Back.push_back(Clock.nsecsElapsed() / 1e6);
+      Back.push_back(static_cast<double>(Clock.nsecsElapsed()) / 1e6);
       Watch.stop();
       Shown.push_back(BoxAt);
     }

@@ -1,18 +1,40 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The debug log: an optional text file of diagnostic lines from the failure
-// reporting. It is normally absent; then every line is dropped.
+// reporting. It is normally absent; then every report is dropped, and no
+// failure takes a stack trace for it.
 //
-// The application object chooses the file once as it starts: the last "--debug-log=" argument names
-// it, otherwise the environment variable named after the program file (its
-// name without the extension, followed by "_debuglog"; "lines_debuglog" for
-// the program file lines). The name is made a full path; a folder that does
-// not exist or a file that cannot be opened means no log. An existing file is
-// appended to, otherwise it is created. Every line ends with CR LF.
+// The application object chooses the file once as it starts: the last
+// "--debug-log=" argument names it, otherwise the environment variable named
+// after the program file (its name without the extension, followed by
+// "_debuglog"; "lines_debuglog" for the program file lines). The name is made
+// a full path; a folder that does not exist or a file that cannot be opened
+// at once (a FIFO without a reader, say) means no log: the log never holds
+// the program up. An existing file is appended to, otherwise it is created.
 //
 //   --debug-log=/tmp/l.log    ->  /tmp/l.log
 //   --debug-log=l.log         ->  <working folder>/l.log
 //   lines_debuglog=/tmp/e.log ->  /tmp/e.log (when no argument names a file)
+//
+// A report is its heading and the stack trace of the failure, each line
+// ending with CR LF, written with one write to the file opened for
+// appending, so that programs sharing a log never mix their reports. A write
+// that fails (a full disk, a pipe whose reader has gone) is dropped. The
+// heading's control characters are written as escapes, so that no text of a
+// field can break a line or forge one:
+//
+//   TApplication.HandleException "1\n2\x1B" is an invalid float
+//     Stack trace:
+//     $000055D5C3A01FE3 lines+0x1fe3 TextToReal(std::string const&)+0x8f
+//     $000055D5C3A02A10 lines+0x2a10 TForm1::Button1Click(QObject*)+0x40
+//     $00007F3A1B2C3D4E libQt6Widgets.so.6+0x12345 QAbstractButton::click()+0x2e
+//
+// Each trace line is "  $" and the address in 16 upper-case hexadecimal
+// digits, then, where the address lies in a loaded file, a space, that
+// file's name, "+0x" and the offset of the address in it (the address that
+// addr2line and gdb take for that file), and then, where the file has
+// symbols, a space, the routine and "+0x" the offset in it. The addresses
+// are return addresses: the call is the instruction just before each.
 
 #include <functional>
 #include <string>
@@ -27,15 +49,22 @@ std::string DebugLogFileName(const std::vector<std::string>& Arguments, const st
                              const std::function<const char*(const char*)>& GetEnvironment);
 
 // Opens FileName (as DebugLogFileName gives it) as the debug log, closing any
-// log before. False, and no log, when its folder does not exist or the file
-// cannot be opened.
+// log before; never waits. False, and no log, when its folder does not exist
+// or the file cannot be opened at once.
 bool OpenDebugLog(const std::string& FileName);
 void CloseDebugLog();
 bool DebugLogIsOpen();
 
-// Writes Line and CR LF to the log, if there is one.
-void DebugLn(std::string_view Line);
+// Writes a report: Heading, with its control characters escaped, then
+// "  Stack trace:" and one line per address, with one write; nothing without
+// a log.
+void DebugReport(std::string_view Heading, const std::vector<void*>& Addresses);
 
-// Writes "  Stack trace:" and one "  $" line per address, each address in
-// upper-case hexadecimal at the full width of a pointer.
-void DebugStackTrace(const std::vector<void*>& Addresses);
+// Text as a log line shows it: a backslash doubled; a line feed, carriage
+// return and tab as \n, \r and \t; any other control character, and a line
+// or paragraph separator, as \x and two hexadecimal digits (\x1B, \x7F) or,
+// beyond ASCII, \u and four (\u0085, \u2028). Every other byte stays.
+std::string EscapedForLog(std::string_view Text);
+
+// One line of a stack trace for Address, without its CR LF.
+std::string StackTraceLine(const void* Address);

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "DebugLog.h"
+
 namespace {
 
 // Deep enough for a click's whole road through Qt's delivery, also inside the
@@ -34,6 +36,9 @@ std::vector<void*> StackTraceFrom(const void* Site) {
 }
 
 Exception::Exception(std::string Message) : Message_(std::move(Message)) {
+  // The trace is only ever read by the debug log; without one, taking it
+  // would cost ten times the rest of the failure's way to the box.
+  if (!DebugLogIsOpen()) return;
   // The failure classes' own constructors are always inlined into the place
   // that makes the failure, so this constructor returns right there, unless
   // a helper raises on behalf of a routine further out.

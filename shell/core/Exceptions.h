@@ -17,8 +17,9 @@
 //   ├── EConvertError          a text that is not a number
 //   └── EOutOfResources        no drawing surface for the paint box
 //
-// Each object records, when it is made, the return addresses of the routines
-// it arose in (innermost first), for the debug log's stack trace.
+// Each object made while a debug log is open records the return addresses of
+// the routines it arose in (innermost first), for the log's stack trace;
+// without a log it records none, which keeps a failure cheap.
 
 #include <exception>
 #include <string>
@@ -32,7 +33,7 @@ class Exception : public std::exception {
   const char* what() const noexcept override { return Message_.c_str(); }
   const std::string& Message() const noexcept { return Message_; }
   // Where the failure arose, then the return addresses of the routines it
-  // was raised from, innermost first.
+  // was raised from, innermost first; empty when it was made without a log.
   const std::vector<void*>& Addresses() const noexcept { return Addresses_; }
 
  private:

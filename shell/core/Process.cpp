@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Process.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 
 std::string ProgramFile(const std::string& Argv0) {
@@ -18,4 +20,12 @@ std::string TitleFromPath(const std::string& Path) {
   const std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
   const size_t Dot = Name.rfind('.');
   return Dot == std::string::npos ? Name : Name.substr(0, Dot);
+}
+
+void OpenClosedStandardDescriptors() {
+  // In this order each open gets the lowest free descriptor, the one closed.
+  for (int Descriptor = 0; Descriptor <= 2; ++Descriptor)
+    if (fcntl(Descriptor, F_GETFD) == -1 && errno == EBADF &&
+        open("/dev/null", Descriptor == 0 ? O_RDONLY : O_WRONLY) < 0)
+      return;  // no /dev/null: nothing better to put there
 }

@@ -18,3 +18,9 @@ std::string ProgramFile(const std::string& Argv0);
 // The title for the program file at Path: its name without its folder and
 // its last extension.
 std::string TitleFromPath(const std::string& Path);
+
+// Opens each of the standard descriptors 0, 1 and 2 that is closed on
+// /dev/null, so that no file opened later (the debug log, the display's
+// connection) becomes the standard error that the toolkit's warnings go to.
+// The program entry calls it before it opens anything.
+void OpenClosedStandardDescriptors();

@@ -9,9 +9,11 @@
 #include "Exceptions.h"
 #include "FloatingPoint.h"
 #include "NumberText.h"
+#include "Process.h"
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   fpu::InitFloatingPoint();
   ReadFormatSettings();
   TApplication App(argc, argv);

@@ -120,14 +120,18 @@ inline std::vector<std::string> LogLines(const std::string& FileName) {
   return Lines;
 }
 
+// A stack trace line: "  $", 16 upper-case hexadecimal digits, and where
+// the address is known, a space and what is known of it.
+inline bool IsAddressLine(const std::string& Line) {
+  return Line.size() >= 19 && Line.starts_with("  $") &&
+         Line.find_first_not_of("0123456789ABCDEF", 3) >= 19 &&
+         (Line.size() == 19 || Line[19] == ' ');
+}
+
 // The lines of one report: the heading, "  Stack trace:" and at least one
 // address line; returns the index after it.
 inline std::size_t ExpectReport(const std::vector<std::string>& Lines, std::size_t At,
                                 const std::string& Heading) {
-  auto IsAddressLine = [](const std::string& Line) {
-    return Line.size() == 19 && Line.starts_with("  $") &&
-           Line.find_first_not_of("0123456789ABCDEF", 3) == std::string::npos;
-  };
   if (At + 2 >= Lines.size()) {
     ADD_FAILURE() << "no report \"" << Heading << "\" at line " << At;
     return Lines.size();

@@ -1,9 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The debug log: which file it is, and how it is written.
+// The debug log: which file it is, how it is opened and written, and how a
+// report shows a message and a stack trace.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QtGlobal>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,8 +102,7 @@ TEST(DebugLog, AppendsCrLfLinesToAnExistingFileOrCreatesIt) {
       "  $7F00DEADBEEF0001\r\n";
   for (const char* File : {"old.log", "new.log"}) {
     ASSERT_TRUE(OpenDebugLog(Folder / File)) << File;
-    DebugLn("TApplication.HandleException x");
-    DebugStackTrace(Addresses);
+    DebugReport("TApplication.HandleException x", Addresses);
     CloseDebugLog();
   }
   EXPECT_EQ(ReadFile(Folder / "old.log"), "earlier\r\n" + Written);
@@ -104,9 +116,178 @@ TEST(DebugLog, IsAbsentWhenTheFolderIsMissingOrTheFileCannotBeOpened) {
        {Folder / "missing/debug.log", Folder / "a-folder", std::string()}) {
     EXPECT_FALSE(OpenDebugLog(File)) << File;
     EXPECT_FALSE(DebugLogIsOpen()) << File;
-    DebugLn("dropped");  // without a log, lines are dropped
+    DebugReport("dropped", {});  // without a log, reports are dropped
   }
   EXPECT_FALSE(std::filesystem::exists(Folder / "missing"));
+}
+
+// A FIFO is a log only while something reads it; without a reader the open
+// fails at once instead of waiting for one.
+TEST(DebugLog, OpensAFifoAtOnceOrNotAtAll) {
+  TempFolder Folder;
+  const std::string Fifo = Folder / "fifo";
+  ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+
+  auto Opened = std::async(std::launch::async, [&] { return OpenDebugLog(Fifo); });
+  if (Opened.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+    ADD_FAILURE() << "the open waits for a reader";
+    const int Reader = open(Fifo.c_str(), O_RDONLY | O_NONBLOCK);  // lets it go
+    Opened.get();
+    CloseDebugLog();
+    close(Reader);
+    return;
+  }
+  EXPECT_FALSE(Opened.get());
+  EXPECT_FALSE(DebugLogIsOpen());
+
+  const int Reader = open(Fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(Reader, 0);
+  ASSERT_TRUE(OpenDebugLog(Fifo));
+  DebugReport("heard", {});
+  char Heard[64] = {};
+  EXPECT_EQ(read(Reader, Heard, sizeof Heard), 23);
+  EXPECT_STREQ(Heard, "heard\r\n  Stack trace:\r\n");
+  CloseDebugLog();
+  close(Reader);
+}
+
+// A write that fails is dropped: the reader of a pipe has gone (SIGPIPE
+// would end the program), or the pipe is full (the write would wait).
+TEST(DebugLog, AWriteThatFailsIsDroppedAndNothingWaitsOrDies) {
+  int Pipe[2];
+  ASSERT_EQ(pipe(Pipe), 0);
+  ASSERT_TRUE(OpenDebugLog("/proc/self/fd/" + std::to_string(Pipe[1])));
+  close(Pipe[1]);
+  // Full: nobody reads.
+  const std::string Long(3000, 'x');
+  auto Filled = std::async(std::launch::async, [&] {
+    for (int I = 0; I < 100; ++I) DebugReport(Long, {});
+  });
+  EXPECT_EQ(Filled.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+      << "a write waits for the reader";
+  if (Filled.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    close(Pipe[0]);  // lets it go
+    Filled.get();
+    CloseDebugLog();
+    return;
+  }
+  // Gone: the reader closes.
+  close(Pipe[0]);
+  DebugReport("TApplication.HandleException Division by zero", {reinterpret_cast<void*>(16)});
+  CloseDebugLog();
+  // Still here, with no SIGPIPE left waiting and the signal mask as it was.
+  sigset_t Pending, Blocked;
+  sigpending(&Pending);
+  EXPECT_EQ(sigismember(&Pending, SIGPIPE), 0);
+  pthread_sigmask(SIG_BLOCK, nullptr, &Blocked);
+  EXPECT_EQ(sigismember(&Blocked, SIGPIPE), 0);
+}
+
+// Processes appending to one log at the same time: every report stays in
+// one piece, its heading followed by its own trace.
+TEST(DebugLog, ProgramsSharingALogNeverMixTheirReports) {
+  TempFolder Folder;
+  const std::string Log = Folder / "shared.log";
+  constexpr int Writers = 4, Reports = 150, Addresses = 40;
+  std::vector<pid_t> Children;
+  for (int Writer = 0; Writer < Writers; ++Writer) {
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      if (!OpenDebugLog(Log)) _exit(1);
+      // Each writer's addresses carry its number, so that a mixed trace shows.
+      const std::vector<void*> Trace(Addresses, reinterpret_cast<void*>(0x1000 + Writer));
+      const std::string Heading =
+          "TApplication.HandleException " + std::string(2000, char('a' + Writer));
+      for (int I = 0; I < Reports; ++I) DebugReport(Heading, Trace);
+      _exit(0);
+    }
+    Children.push_back(Child);
+  }
+  for (pid_t Child : Children) {
+    int Status = 0;
+    waitpid(Child, &Status, 0);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  }
+  const std::vector<std::string> Lines = LogLines(Log);
+  ASSERT_EQ(Lines.size(), std::size_t{Writers * Reports * (Addresses + 2)});
+  int Seen[Writers] = {};
+  for (std::size_t At = 0; At < Lines.size(); At += Addresses + 2) {
+    const int Writer = Lines[At].back() - 'a';
+    ASSERT_TRUE(Writer >= 0 && Writer < Writers)
+        << "line " << At << ": " << Lines[At].substr(0, 40);
+    ++Seen[Writer];
+    EXPECT_EQ(Lines[At], "TApplication.HandleException " + std::string(2000, char('a' + Writer)));
+    EXPECT_EQ(Lines[At + 1], "  Stack trace:");
+    char Address[20];
+    std::snprintf(Address, sizeof Address, "  $%016X", 0x1000 + Writer);
+    for (int I = 0; I < Addresses; ++I) ASSERT_EQ(Lines[At + 2 + I], Address) << "line " << At;
+  }
+  for (int Writer = 0; Writer < Writers; ++Writer) EXPECT_EQ(Seen[Writer], Reports);
+}
+
+TEST(EscapedForLog, ShowsEveryControlCharacterAndBackslashAsAnEscape) {
+  struct {
+    std::string Text;
+    std::string Escaped;
+  } Cases[] = {
+      {"\"abc\" is an invalid float", "\"abc\" is an invalid float"},
+      {"1\n2\r\n3", "1\\n2\\r\\n3"},
+      {"a\tb", "a\\tb"},
+      {"\x1B[31mred", "\\x1B[31mred"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"\x01\x1F\x7F", "\\x01\\x1F\\x7F"},
+      {"back\\slash \\n", "back\\\\slash \\\\n"},
+      // A forged trace line stays inside the heading.
+      {"x\r\n  Stack trace:\r\n  $0000000000000001",
+       "x\\r\\n  Stack trace:\\r\\n  $0000000000000001"},
+      // C1 controls (NEL among them) and the line and paragraph separators.
+      {"a\xC2\x85"
+       "b\xC2\x9B"
+       "c",
+       "a\\u0085b\\u009Bc"},
+      {"a\xE2\x80\xA8"
+       "b\xE2\x80\xA9"
+       "c",
+       "a\\u2028b\\u2029c"},
+      // Other text stays as it is, also beyond ASCII.
+      {"Угол \xE2\x80\xAE \xC2\xA0 \xE2\x80\xA7", "Угол \xE2\x80\xAE \xC2\xA0 \xE2\x80\xA7"},
+      {"\xC2", "\xC2"},
+      {"", ""},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(EscapedForLog(C.Text), C.Escaped) << C.Escaped;
+}
+
+[[gnu::noinline]] void* ReturnAddressOfCaller() { return __builtin_return_address(0); }
+[[gnu::noinline, gnu::optimize("no-reorder-blocks-and-partition")]] void* TracedRoutine() {
+  void* Address = ReturnAddressOfCaller();
+  asm volatile("" ::: "memory");  // not a tail call
+  return Address;
+}
+
+// The address, then the file that holds it and the offset in it, then the
+// routine, from the program's own symbols or a library's exported ones.
+TEST(StackTraceLine, NamesTheFileTheOffsetInItAndTheRoutine) {
+  void* const Address = TracedRoutine();
+  Dl_info Info;
+  link_map* Map = nullptr;
+  ASSERT_NE(dladdr1(Address, &Info, reinterpret_cast<void**>(&Map), RTLD_DL_LINKMAP), 0);
+  char Expected[80];
+  std::snprintf(Expected, sizeof Expected, "  $%016" PRIXPTR " test_DebugLog+0x%" PRIxPTR " ",
+                reinterpret_cast<std::uintptr_t>(Address),
+                reinterpret_cast<std::uintptr_t>(Address) - Map->l_addr);
+  const std::string Line = StackTraceLine(Address);
+  EXPECT_TRUE(Line.starts_with(Expected)) << Line << "\nexpected " << Expected;
+  EXPECT_NE(Line.find(" (anonymous namespace)::TracedRoutine()+0x"), std::string::npos) << Line;
+
+  // One past the start of an exported routine of a library.
+  const auto* InQt = reinterpret_cast<const char*>(&qVersion) + 1;
+  const std::string QtLine = StackTraceLine(InQt);
+  EXPECT_NE(QtLine.find(" libQt6Core.so.6+0x"), std::string::npos) << QtLine;
+  EXPECT_TRUE(QtLine.ends_with(" qVersion+0x1")) << QtLine;
+
+  // Nowhere: the address alone.
+  EXPECT_EQ(StackTraceLine(reinterpret_cast<void*>(0x1234abcdULL)), "  $000000001234ABCD");
 }
 
 }  // namespace

@@ -30,8 +30,8 @@
 namespace {
 
 int Argc = 1;
-char Name[] = "test_ErrorBox";
-char* Argv[] = {Name, nullptr};
+char Argv0[] = "test_ErrorBox";
+char* Argv[] = {Argv0, nullptr};
 
 TEST(ErrorBoxText, AddsAPeriodUnlessEmptyOrAlreadyThere) {
   struct {

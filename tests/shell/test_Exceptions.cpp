@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The failure classes: the stack trace a failure carries begins where it
-// arose, in our code or in a fault of the checked arithmetic.
+// arose, in our code or in a fault of the checked arithmetic, and is taken
+// only while a debug log is open.
 #include <gtest/gtest.h>
 #include <unwind.h>
 
 #include <functional>
 
+#include "DebugLog.h"
 #include "Exceptions.h"
 #include "FloatingPoint.h"
 #include "QtTestMain.h"
@@ -26,7 +28,14 @@ void* RoutineOf(void* ReturnAddress) {
   return fpu::Mul(A, A);
 }
 
-TEST(StackTrace, BeginsWhereTheFailureArose) {
+// The trace is taken for the debug log only; one that goes nowhere will do.
+class StackTrace : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(OpenDebugLog("/dev/null")); }
+  void TearDown() override { CloseDebugLog(); }
+};
+
+TEST_F(StackTrace, BeginsWhereTheFailureArose) {
   struct {
     const char* Name;
     std::function<void()> Raise;
@@ -43,6 +52,21 @@ TEST(StackTrace, BeginsWhereTheFailureArose) {
     } catch (const Exception& E) {
       ASSERT_GE(E.Addresses().size(), 2u) << C.Name;
       EXPECT_EQ(RoutineOf(E.Addresses()[0]), C.Routine) << C.Name;
+    }
+  }
+}
+
+// Without a log, a failure costs no more than its message.
+TEST(StackTraceWithoutALog, IsNotTaken) {
+  CloseDebugLog();
+  for (const std::function<void()>& Raise :
+       {std::function<void()>(ConvertFails), std::function<void()>([] { Overflows(1e4000L); })}) {
+    try {
+      Raise();
+      ADD_FAILURE() << "nothing raised";
+    } catch (const Exception& E) {
+      EXPECT_TRUE(E.Addresses().empty());
+      EXPECT_FALSE(E.Message().empty());
     }
   }
 }

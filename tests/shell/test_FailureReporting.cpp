@@ -121,6 +121,28 @@ TEST_F(HandleException, ReportsWhatAnyOtherThrownObjectSays) {
   EXPECT_EQ(At, Lines.size());
 }
 
+// A field's text cannot break the log's lines or forge a trace: the log
+// shows its control characters as escapes, the box shows them as typed.
+TEST_F(HandleException, TheLogEscapesTheMessageThatTheBoxShowsAsItIs) {
+  App->Initialize();
+  const std::string Field = "1\n2\r\n  Stack trace:\r\n  $0000000000000001\t\x1B[2J\\";
+  QString Shown;
+  TBoxWatcher Watcher([&](QDialog* Box) {
+    Shown = ShownText(Box);
+    Button(Box, "OK")->click();
+  });
+  Deliver([&] { throw EConvertError("\"" + Field + "\" is an invalid float"); });
+
+  EXPECT_TRUE(Shown.startsWith(
+      QString::fromStdString("\"" + Field + "\" is an invalid float.").replace('\r', '\n')))
+      << Shown.toStdString();
+  std::vector<std::string> Lines = Log();
+  EXPECT_EQ(ExpectReport(Lines, 0,
+                         "TApplication.HandleException \"1\\n2\\r\\n  Stack trace:\\r\\n  "
+                         "$0000000000000001\\t\\x1B[2J\\\\\" is an invalid float"),
+            Lines.size());
+}
+
 // Cancel and everything that counts as Cancel: the program ends through its
 // normal shutdown. Run returns, the forms are still there until the
 // application object goes, and from then on nothing is reported.
