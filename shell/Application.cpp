@@ -71,12 +71,13 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-  // The title names the program to the desktop (the class part of WM_CLASS,
-  // the application id) before any window exists. The application display
-  // name stays unset, so that Qt appends nothing to the windows' titles.
-  const QString Name = QString::fromStdString(ExeTitle_);
-  QCoreApplication::setApplicationName(Name);
-  QGuiApplication::setDesktopFileName(Name);
+  // The title names the program to the X11 desktop (the class part of
+  // WM_CLASS, which the desktop entry's StartupWMClass names) before any
+  // window exists; on Wayland the application id is the desktop entry's id,
+  // so that docks find the entry and its icon. The application display name
+  // stays unset, so that Qt appends nothing to the windows' titles.
+  QCoreApplication::setApplicationName(QString::fromStdString(ExeTitle_));
+  QGuiApplication::setDesktopFileName(QStringLiteral(LINES_DESKTOP_ID));
 
   // MAINICON: every image stored under it; without any, the desktop's
   // default icon.
@@ -93,6 +94,9 @@ void TApplication::Initialize() {
 
 void TApplication::AddForm(QWidget* Form) {
   Forms_.push_back(Form);
+  // The name shown for the window when it is minimised and by the taskbars
+  // that use it: the application title, like the taskbar entry's.
+  Form->setWindowIconText(QString::fromStdString(ExeTitle_));
   if (!MainForm_) {
     MainForm_ = Form;
     // The window system's window exists from now on, still hidden.

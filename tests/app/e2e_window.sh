@@ -29,6 +29,10 @@ check _NET_WM_NAME '_NET_WM_NAME(UTF8_STRING) = "Form1"' "$(xprop -id "$window" 
 name=$(basename "$program")
 class=$(xprop -id "$window" WM_CLASS)
 [[ $class == *", \"${name%.*}\"" ]] || fail "WM_CLASS: expected the class \"${name%.*}\", got $class"
+# Minimised, and on taskbars that show it, the window goes by the program's
+# name (Qt sets the desktop's _NET_WM_ICON_NAME, not the older WM_ICON_NAME).
+check _NET_WM_ICON_NAME "_NET_WM_ICON_NAME(UTF8_STRING) = \"${name%.*}\"" \
+  "$(xprop -id "$window" _NET_WM_ICON_NAME)"
 # Qt may set the icon a moment after the window appears.
 wait_for 30 bash -c "xprop -id $window _NET_WM_ICON | grep -q 'Icon ('" ||
   fail "_NET_WM_ICON: expected an icon, got $(xprop -id "$window" _NET_WM_ICON | head -c 200)"

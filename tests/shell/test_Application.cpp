@@ -54,7 +54,7 @@ TEST(ApplicationTitle, ComesFromTheRunningProgramFile) {
   EXPECT_TRUE(App.Initialized());
   // It names the program to the desktop; nothing is appended to window titles.
   EXPECT_EQ(QCoreApplication::applicationName(), "test_Application");
-  EXPECT_EQ(QGuiApplication::desktopFileName(), "test_Application");
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "io.github.lines.Lines");
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), "test_Application");
 }
 
@@ -89,6 +89,21 @@ TEST(ApplicationIcon, CarriesAllSixSizes) {
     EXPECT_EQ(Icon.pixmap(S).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
               Artwork);
   }
+}
+
+TEST(ApplicationTitle, NamesTheWindowsWhenMinimisedAndTheDesktopEntryFindsThem) {
+  TApplication App(Argc, Argv);
+  App.Initialize();
+  TForm1* Made = nullptr;
+  App.CreateForm(Made);
+  ASSERT_NE(Made, nullptr);
+  // Minimised, and on taskbars that show it, the window is the application's.
+  EXPECT_EQ(Made->windowIconText(), "test_Application");
+  EXPECT_EQ(Made->windowTitle(), "Form1");
+  // X11 finds the desktop entry by the window class (StartupWMClass=lines for
+  // the program), Wayland by the application id, the entry's own id.
+  EXPECT_EQ(QCoreApplication::applicationName(), "test_Application");
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "io.github.lines.Lines");
 }
 
 // A form that records what its construction saw.
