@@ -8,6 +8,10 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionFrame>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -100,6 +104,17 @@ void TButton::focusOutEvent(QFocusEvent* Event) {
 
 TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) {
   setMaxLength(std::numeric_limits<int>::max());  // no length limit
+  // QLineEdit repaints only where it thinks the caret is; a long text's
+  // caret is where Follow puts it.
+  const auto Repaint = [this] {
+    if (IsLong()) update();
+  };
+  connect(this, &QLineEdit::cursorPositionChanged, this, Repaint);
+  connect(this, &QLineEdit::selectionChanged, this, Repaint);
+  connect(this, &QLineEdit::textChanged, this, [this, Repaint](const QString& Now) {
+    RightToLeft_ = Now.isRightToLeft();
+    Repaint();
+  });
 }
 
 std::string TEdit::Text() const { return text().toStdString(); }
@@ -126,8 +141,12 @@ void TEdit::focusInEvent(QFocusEvent* Event) {
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
     case Qt::ShortcutFocusReason:
-      // Entered from the keyboard: the whole text, whatever was selected before.
-      selectAll();
+      // Entered from the keyboard: the whole text, whatever was selected
+      // before. QLineEdit has selected it unless something was; selecting
+      // it again would lay all of it out once more.
+      if (!hasSelectedText() || selectionStart() != 0 || selectionLength() != text().size() ||
+          cursorPosition() != text().size())
+        selectAll();
       break;
     default:
       break;
@@ -141,7 +160,61 @@ void TEdit::focusOutEvent(QFocusEvent* Event) {
   QLineEdit::focusOutEvent(Event);
 }
 
+void TEdit::mousePressEvent(QMouseEvent* Event) {
+  if (!IsLong() || Event->button() != Qt::LeftButton) {
+    QLineEdit::mousePressEvent(Event);
+    return;
+  }
+  // QLineEdit would find the position in its own scrolling of the text,
+  // which a long text's paint does not keep.
+  const int At = PositionAt(Event->position().x());
+  if (Event->modifiers() & Qt::ShiftModifier) {
+    if (SelectionAnchor_ < 0 || !hasSelectedText())
+      SelectionAnchor_ = hasSelectedText() && cursorPosition() == selectionStart()
+                             ? selectionEnd()
+                             : (hasSelectedText() ? selectionStart() : cursorPosition());
+    setSelection(SelectionAnchor_, At - SelectionAnchor_);
+  } else {
+    SelectionAnchor_ = At;
+    setCursorPosition(At);
+  }
+}
+
+void TEdit::mouseMoveEvent(QMouseEvent* Event) {
+  if (!IsLong()) {
+    QLineEdit::mouseMoveEvent(Event);
+    return;
+  }
+  if (!(Event->buttons() & Qt::LeftButton) || SelectionAnchor_ < 0) return;
+  const int At = PositionAt(Event->position().x());
+  if (At == SelectionAnchor_)
+    setCursorPosition(At);
+  else
+    setSelection(SelectionAnchor_, At - SelectionAnchor_);
+}
+
+void TEdit::mouseDoubleClickEvent(QMouseEvent* Event) {
+  if (!IsLong() || Event->button() != Qt::LeftButton) {
+    QLineEdit::mouseDoubleClickEvent(Event);
+    return;
+  }
+  // The word under the mouse, found in the part shown.
+  const int At = PositionAt(Event->position().x());
+  const QString Part = Shown_.text();
+  QTextBoundaryFinder Words(QTextBoundaryFinder::Word, Part);
+  const qsizetype In = std::clamp<qsizetype>(At - ShownStart_, 0, Part.size());
+  Words.setPosition(In);
+  const qsizetype From =
+      Words.isAtBoundary() ? In : std::max<qsizetype>(Words.toPreviousBoundary(), 0);
+  Words.setPosition(From);
+  qsizetype To = Words.toNextBoundary();
+  if (To < 0) To = Part.size();
+  SelectionAnchor_ = int(ShownStart_ + From);
+  setSelection(SelectionAnchor_, int(To - From));
+}
+
 void TEdit::mouseReleaseEvent(QMouseEvent* Event) {
+  if (Event->button() == Qt::LeftButton) SelectionAnchor_ = -1;
   QLineEdit::mouseReleaseEvent(Event);
   if (SelectOnMouseRelease_ && Event->button() == Qt::LeftButton) {
     SelectOnMouseRelease_ = false;
@@ -158,6 +231,148 @@ void TEdit::keyReleaseEvent(QKeyEvent* Event) {
   // Releasing Enter selects the whole text.
   if (Enter_.Release(Event)) selectAll();
   QLineEdit::keyReleaseEvent(Event);
+}
+
+QRect TEdit::ContentsRect() const {
+  QStyleOptionFrame Panel;
+  initStyleOption(&Panel);
+  return style()
+      ->subElementRect(QStyle::SE_LineEditContents, &Panel, this)
+      .marginsRemoved(textMargins());
+}
+
+QRect TEdit::LineRect() const {
+  // As QLineEdit places its line: two pixels in from each side of the
+  // contents, centred on the font's height.
+  const QRect Contents = ContentsRect();
+  constexpr int Margin = 2;
+  const int Height = fontMetrics().height();
+  return {Contents.x() + Margin, Contents.y() + (Contents.height() - Height + 1) / 2,
+          Contents.width() - 2 * Margin, Height};
+}
+
+void TEdit::Follow() {
+  const QString All = text();
+  const qsizetype Caret = cursorPosition();
+  const int Width = LineRect().width();
+  // A new part once the caret comes near an end of the part shown that is
+  // not an end of the text; the part starts between two code points.
+  constexpr qsizetype Near = ShownPart / 8;
+  const qsizetype End = ShownStart_ + ShownLength();
+  const bool First = CaretX_ < 0;
+  const bool Stale = First || ShownLength() == 0 || End > All.size() ||
+                     (Caret < ShownStart_ + Near && ShownStart_ > 0) ||
+                     (Caret > End - Near && End < All.size());
+  qsizetype Start = ShownStart_;
+  if (Stale) {
+    Start = std::clamp<qsizetype>(Caret - ShownPart / 2, 0,
+                                  std::max<qsizetype>(0, All.size() - ShownPart));
+    if (Start > 0 && All[Start].isLowSurrogate()) --Start;
+  }
+  qsizetype Length = std::min<qsizetype>(ShownPart, All.size() - Start);
+  if (Start + Length < All.size() && Length > 0 && All[Start + Length - 1].isHighSurrogate())
+    ++Length;
+  const QString Part = All.mid(Start, Length);
+  // The line's direction is the whole text's, as QLineEdit takes it.
+  const Qt::LayoutDirection Direction = RightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight;
+  if (Part != Shown_.text() || Shown_.lineCount() == 0 ||
+      Shown_.textOption().textDirection() != Direction) {
+    Shown_.setText(Part);
+    Shown_.setFont(font());
+    QTextOption Option;
+    Option.setTextDirection(Direction);
+    Option.setFlags(QTextOption::IncludeTrailingSpaces);
+    Shown_.setTextOption(Option);
+    Shown_.setCacheEnabled(true);
+    Shown_.beginLayout();
+    Shown_.createLine();
+    Shown_.endLayout();
+  }
+  ShownStart_ = Start;
+  const QTextLine Only = Shown_.lineAt(0);
+  const int X = qRound(Only.cursorToX(int(Caret - Start)));
+  // A new part keeps the caret where it stood on the screen.
+  if (First)
+    ShownScroll_ = 0;
+  else if (Stale)
+    ShownScroll_ = X - CaretX_;
+  // Then QLineEdit's scrolling, in the part's own coordinates: the least
+  // that shows the caret, and no room left after the text's end.
+  const QFontMetrics Metrics = fontMetrics();
+  const int Used = qRound(Only.naturalTextWidth()) + 1 + std::max(0, -Metrics.minRightBearing());
+  const bool AtRightEnd = RightToLeft_ ? Start == 0 : Start + Length == All.size();
+  const bool AtLeftEnd = RightToLeft_ ? Start + Length == All.size() : Start == 0;
+  if (X - ShownScroll_ >= Width)
+    ShownScroll_ = X - Width + 1;
+  else if (X - ShownScroll_ < 0 && ShownScroll_ < Used)
+    ShownScroll_ = X;
+  else if (AtRightEnd && Used - ShownScroll_ < Width)
+    ShownScroll_ = Used - Width + 1;
+  else if (AtLeftEnd)
+    ShownScroll_ = std::max(0, ShownScroll_);
+  CaretX_ = X - ShownScroll_;
+}
+
+int TEdit::PositionAt(qreal X) const {
+  if (Shown_.lineCount() == 0) return cursorPosition();
+  const int In = Shown_.lineAt(0).xToCursor(X - LineRect().x() + ShownScroll_);
+  return int(ShownStart_ + In);
+}
+
+QRect TEdit::CaretRect() const {
+  const QRect Line = LineRect();
+  QStyleOptionFrame Panel;
+  initStyleOption(&Panel);
+  const int Width = style()->pixelMetric(QStyle::PM_TextCursorWidth, &Panel, this);
+  return {Line.x() + int(CaretX_), Line.y(), Width, Line.height()};
+}
+
+QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery Query) const {
+  if (IsLong() && (Query == Qt::ImCursorRectangle || Query == Qt::ImAnchorRectangle))
+    return CaretRect();
+  return QLineEdit::inputMethodQuery(Query);
+}
+
+void TEdit::paintEvent(QPaintEvent* Event) {
+  if (!IsLong()) {
+    QLineEdit::paintEvent(Event);
+    return;
+  }
+  // The frame as QLineEdit draws it, then the part of the text shown, its
+  // selection, and a caret that does not blink.
+  Follow();
+  QPainter Painter(this);
+  QStyleOptionFrame Panel;
+  initStyleOption(&Panel);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &Panel, &Painter, this);
+  const QRect Line = LineRect();
+  Painter.setClipRect(ContentsRect());
+  const QPalette Colours = palette();
+  Painter.setPen(Colours.text().color());
+  QList<QTextLayout::FormatRange> Selections;
+  if (hasSelectedText()) {
+    const qsizetype From = std::max<qsizetype>(selectionStart() - ShownStart_, 0);
+    const qsizetype To = std::min<qsizetype>(selectionEnd() - ShownStart_, ShownLength());
+    if (To > From) {
+      QTextLayout::FormatRange Selected;
+      Selected.start = int(From);
+      Selected.length = int(To - From);
+      Selected.format.setBackground(Colours.brush(QPalette::Highlight));
+      Selected.format.setForeground(Colours.brush(QPalette::HighlightedText));
+      Selections << Selected;
+    }
+  }
+  const QTextLine Only = Shown_.lineAt(0);
+  const QPointF TopLeft(Line.x() - ShownScroll_,
+                        Line.y() - (std::round(Only.ascent()) - fontMetrics().ascent()));
+  Shown_.draw(&Painter, TopLeft, Selections);
+  const bool CaretShown =
+      hasFocus() && !isReadOnly() &&
+      (!hasSelectedText() ||
+       style()->styleHint(QStyle::SH_BlinkCursorWhenTextSelected, &Panel, this));
+  if (CaretShown)
+    Shown_.drawCursor(&Painter, TopLeft, int(cursorPosition() - ShownStart_),
+                      style()->pixelMetric(QStyle::PM_TextCursorWidth, &Panel, this));
 }
 
 // --- TLabel ----------------------------------------------------------------

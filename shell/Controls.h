@@ -9,7 +9,8 @@
 //   TEdit      a single-line text field without length limit that selects
 //              its whole text when it is entered from the keyboard, on the
 //              mouse release after the click that focused it, and when Enter
-//              is released in it.
+//              is released in it. A long text is shown from the part around
+//              the caret only, so that it costs no more than a short one.
 //   TLabel     one line of plain text that sizes itself to its caption.
 //   TPaintBox  a drawing area with a canvas; it keeps what was drawn on it
 //              and paints it back whenever the window repaints.
@@ -67,16 +68,53 @@ class TEdit : public QLineEdit {
   std::string Text() const;
   void SetText(const std::string& Value);
 
+  // Texts longer than this, in UTF-16 code units, are shown from the part
+  // around the caret (see Shown_).
+  static constexpr int LongText = 1024;
+  // The part of the text laid out to show it: all of a short text, at most
+  // about ShownPart code units of a long one.
+  static constexpr int ShownPart = 512;
+  qsizetype ShownLength() const { return Shown_.text().size(); }
+
+  QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+
  protected:
   void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void keyReleaseEvent(QKeyEvent* Event) override;
+  void paintEvent(QPaintEvent* Event) override;
 
  private:
+  bool IsLong() const { return text().size() > LongText; }
+  // Where a long text's line goes, in the field's coordinates: within the
+  // frame and the text margins, and the line itself.
+  QRect ContentsRect() const;
+  QRect LineRect() const;
+  // Brings the shown part and its scrolling up to date with the caret.
+  void Follow();
+  // The position in the text under X, in the field's coordinates.
+  int PositionAt(qreal X) const;
+  QRect CaretRect() const;
+
   bool SelectOnMouseRelease_ = false;  // focused by a click whose release is still to come
   TEnterKey Enter_;
+
+  // A long text: QLineEdit would lay all of it out again for every paint,
+  // that is every blink of the caret, and a long cluster of combining marks
+  // takes it seconds. It is shown here from the part of the text around the
+  // caret, Shown_, which starts at ShownStart_ and is scrolled by
+  // ShownScroll_ pixels, the caret standing CaretX_ pixels into the line.
+  QTextLayout Shown_;
+  qsizetype ShownStart_ = 0;
+  int ShownScroll_ = 0;
+  int CaretX_ = -1;           // none yet
+  bool RightToLeft_ = false;  // the text's direction
+  int SelectionAnchor_ = -1;  // where a selection with the mouse began
 };
 
 // A label sizes itself to its caption however the caption is set (SetCaption,

@@ -37,7 +37,7 @@ std::vector<void*> StackTraceFrom(const void* Site) {
 
 Exception::Exception(std::string Message) : Message_(std::move(Message)) {
   // The trace is only ever read by the debug log; without one, taking it
-  // would cost ten times the rest of the failure's way to the box.
+  // would cost three times the rest of the failure's way to the box.
   if (!DebugLogIsOpen()) return;
   // The failure classes' own constructors are always inlined into the place
   // that makes the failure, so this constructor returns right there, unless

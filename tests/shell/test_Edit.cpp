@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+// The text field with a long text: it is shown from the part around the
+// caret only, and looks and answers the mouse as it would with a short
+// text. (How fast it answers, and the processor time it takes while it has
+// the focus, are measured in bench/hostile/, not here.)
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <memory>
+
+#include "Controls.h"
+#include "QtTestMain.h"
+
+namespace {
+
+int Argc = 1;
+char Name[] = "test_Edit";
+char* Argv[] = {Name, nullptr};
+
+// Two fields of the main window's size: one for a text as long as hostile
+// input makes it, one for its end alone, short enough for QLineEdit to
+// show it itself.
+class LongText : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { App = new QApplication(Argc, Argv); }
+  static void TearDownTestSuite() {
+    delete App;
+    App = nullptr;
+  }
+  void SetUp() override {
+    Window = std::make_unique<QWidget>();
+    Layout = new QVBoxLayout(Window.get());
+    Elsewhere = new QPushButton("Elsewhere", Window.get());  // the focus, away from the fields
+    Layout->addWidget(Elsewhere);
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    Elsewhere->setFocus();
+  }
+  // New fields, the long one with Text and the short one with its last Tail
+  // code units: by default, the part of a long text that its field lays out
+  // with the caret at the end.
+  void Fill(const QString& Text, int Tail = TEdit::ShownPart) {
+    ASSERT_GT(Text.size(), TEdit::LongText);
+    ASSERT_LT(Tail, TEdit::LongText);
+    delete Long;
+    delete Short;
+    Long = new TEdit(Window.get());
+    Short = new TEdit(Window.get());
+    for (TEdit* Field : {Long, Short}) {
+      Field->setFixedWidth(80);
+      Layout->addWidget(Field);
+      Field->show();
+    }
+    Long->setText(Text);
+    Short->setText(Text.right(Tail));
+  }
+  static QImage Look(TEdit* Field) { return Field->grab().toImage(); }
+  // A click as the user makes it, on the field as it was last shown.
+  static void Click(TEdit* Field, QPoint At) {
+    Field->repaint();
+    QTest::mouseClick(Field, Qt::LeftButton, {}, At);
+  }
+
+  static QApplication* App;
+  std::unique_ptr<QWidget> Window;
+  QVBoxLayout* Layout = nullptr;
+  QPushButton* Elsewhere = nullptr;
+  TEdit* Long = nullptr;
+  TEdit* Short = nullptr;
+};
+QApplication* LongText::App = nullptr;
+
+const QString Mega = QString(1 << 20, u'7');
+
+TEST_F(LongText, LooksAsItsEndAloneWouldAtTheEndAndWithASelection) {
+  const QString Hebrew = QString::fromUtf8("שלום ");
+  struct {
+    const char* Name;
+    QString Text;
+  } Cases[] = {
+      {"a megabyte of digits", Mega + "XYZ"},
+      {"words", QString("ab cd ").repeated(400)},
+      {"right-to-left words", Hebrew.repeated(400)},
+      {"letters with accents", QString::fromUtf8("e\u0301\u0323").repeated(600)},
+  };
+  for (const auto& C : Cases) {
+    Fill(C.Text);
+    EXPECT_TRUE(Look(Long) == Look(Short)) << C.Name << ", the caret at the end";
+    Long->setSelection(int(C.Text.size()) - 4, 3);
+    Short->setSelection(TEdit::ShownPart - 4, 3);
+    ASSERT_EQ(Long->selectedText(), Short->selectedText()) << C.Name;
+    EXPECT_TRUE(Look(Long) == Look(Short)) << C.Name << ", three characters selected";
+  }
+}
+
+TEST_F(LongText, ShowsNoMoreOfTheTextThanThePartAroundTheCaret) {
+  // QLineEdit lays out all of its text for every paint, and a cluster of
+  // combining marks takes it seconds; it also moves its line for the
+  // tallest glyph anywhere in the text, shown or not.
+  const QString Marks = u'e' + QString(65535, QChar(0x0301));
+  struct {
+    const char* Name;
+    QString Text;
+  } Cases[] = {
+      {"a megabyte of digits", Mega},
+      {"65,535 marks on one letter", Marks},
+      {"a tall cluster far from the end", u'e' + QString(3000, QChar(0x0301)) + Mega},
+  };
+  for (const auto& C : Cases) {
+    Fill(C.Text);
+    Long->setFocus(Qt::TabFocusReason);
+    Long->repaint();
+    EXPECT_LE(Long->ShownLength(), TEdit::ShownPart + 1) << C.Name;
+    EXPECT_EQ(Long->text().size(), C.Text.size()) << C.Name;          // no length limit
+    EXPECT_EQ(Long->selectedText().size(), C.Text.size()) << C.Name;  // selected on entry
+    Elsewhere->setFocus();
+  }
+  Fill(u'e' + QString(3000, QChar(0x0301)) + Mega);
+  Short->setText(Mega.right(TEdit::ShownPart));
+  EXPECT_TRUE(Look(Long) == Look(Short)) << "a tall cluster far from the end";
+}
+
+TEST_F(LongText, PutsTheCaretAndTheSelectionUnderTheMouse) {
+  Fill(Mega + "ab cd XYZ ef");
+  struct TSeen {
+    int Clicked;      // the caret after a click, from the end of the text
+    QString Dragged;  // the text selected by a drag
+    QString Word;     // and by a double click
+  };
+  const auto Try = [](TEdit* Field) {
+    const int Y = Field->height() / 2, Right = Field->width() - 8;
+    Click(Field, QPoint(Right, Y));  // focuses, selects all
+    Click(Field, QPoint(Right - 20, Y));
+    TSeen Seen;
+    Seen.Clicked = int(Field->text().size()) - Field->cursorPosition();
+    Field->repaint();
+    QTest::mousePress(Field, Qt::LeftButton, {}, QPoint(Right - 40, Y));
+    QTest::mouseMove(Field, QPoint(Right - 4, Y));
+    QTest::mouseRelease(Field, Qt::LeftButton, {}, QPoint(Right - 4, Y));
+    Seen.Dragged = Field->selectedText();
+    Field->repaint();
+    QTest::mouseDClick(Field, Qt::LeftButton, {}, QPoint(Right - 25, Y));
+    Seen.Word = Field->selectedText();
+    return Seen;
+  };
+  const TSeen FromLong = Try(Long), FromShort = Try(Short);
+  EXPECT_EQ(FromLong.Clicked, FromShort.Clicked);
+  EXPECT_GT(FromLong.Clicked, 0);
+  EXPECT_EQ(FromLong.Dragged, FromShort.Dragged);
+  EXPECT_FALSE(FromLong.Dragged.isEmpty());
+  EXPECT_EQ(FromLong.Word, FromShort.Word);
+  EXPECT_FALSE(FromLong.Word.isEmpty());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  StartWidgetTests(argc, argv);
+  return RUN_ALL_TESTS();
+}
