@@ -18,8 +18,8 @@ fi
 
 # Every stage runs even after one fails, and the last line sums them all up
 # as "N passed, N failed": each test of each preset counts, and so does each
-# stage that is not a test (the format check, a preset's configure and
-# build), once.
+# stage that is not a test (the format and licence checks, a preset's
+# configure and build), once.
 passed=0 failed=0 failures=()
 # stage NAME COMMAND...: a stage that is not a test.
 stage() {
@@ -39,6 +39,13 @@ trap 'rm -f "$log"' EXIT
 # Layout is settled by the checked-in .clang-format, never in review.
 echo "== format"
 stage format bash -c "git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror" || true
+
+# Every source file names its licence in its first lines.
+echo "== licence"
+stage licence bash -c '
+  missing=$(git ls-files | grep -E "\.(cpp|h|sh|py|cmake)$|(^|/)CMakeLists\.txt$" |
+    while read -r file; do head -2 "$file" | grep -q "SPDX-License-Identifier: MIT" || echo "$file"; done)
+  [[ -z $missing ]] || { echo "no SPDX-License-Identifier line in:" $missing; exit 1; }' || true
 
 for preset in default asan fuzz; do
   echo "== build and test: $preset"

@@ -52,6 +52,8 @@ dpkg-deb -x "$deb" "$work/lines"
 dpkg-deb -x "$dbgsym" "$work/dbgsym"
 program=$work/lines/usr/bin/lines
 file "$program" | grep -q ', stripped' || fail "the packaged program is not stripped"
+readelf -d "$program" | grep -E 'RPATH|RUNPATH' && fail "the packaged program has a run path"
+readelf -d "$program" | grep -q 'Flags: NOW PIE' || fail "the packaged program is not PIE bound at start-up"
 build_id=$(readelf -n "$program" | sed -n 's/.*Build ID: //p')
 [[ $(dpkg-deb -f "$dbgsym" Depends) == "lines (= $(dpkg-deb -f "$deb" Version))" ]] || fail "lines-dbgsym's Depends"
 symbols=$work/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
