@@ -195,6 +195,27 @@ void RegisterWriting(const std::vector<TWriteMix>& Mixes) {
              [](double V) { benchmark::DoNotOptimize(RealToText(V)); });
     Register(Prefix + "snprintf(%.15g)", Mix.Doubles,
              [](double V) { benchmark::DoNotOptimize(Printed("%.15g", V)); });
+    // Into a buffer of the caller's, on both sides.
+    Register(Prefix + "RealToText(extended,buffer)", Mix.Values, [](long double V) {
+      char Buffer[MaxRealTextLength];
+      benchmark::DoNotOptimize(RealToText(V, Buffer));
+      benchmark::ClobberMemory();
+    });
+    Register(Prefix + "snprintf(%.17Lg,buffer)", Mix.Values, [](long double V) {
+      char Buffer[64];
+      benchmark::DoNotOptimize(std::snprintf(Buffer, sizeof Buffer, "%.17Lg", V));
+      benchmark::ClobberMemory();
+    });
+    Register(Prefix + "RealToText(double,buffer)", Mix.Doubles, [](double V) {
+      char Buffer[MaxRealTextLength];
+      benchmark::DoNotOptimize(RealToText(V, Buffer));
+      benchmark::ClobberMemory();
+    });
+    Register(Prefix + "snprintf(%.15g,buffer)", Mix.Doubles, [](double V) {
+      char Buffer[64];
+      benchmark::DoNotOptimize(std::snprintf(Buffer, sizeof Buffer, "%.15g", V));
+      benchmark::ClobberMemory();
+    });
     Register(Prefix + "to_chars", Mix.Doubles, [](double V) {
       char Buffer[64];
       const std::to_chars_result R =

@@ -3,6 +3,8 @@
 
 #include <gmpxx.h>
 
+#include <bit>
+
 namespace {
 
 using u128 = unsigned __int128;
@@ -26,6 +28,125 @@ int BitLength(u128 X) {
   const std::uint64_t High = static_cast<std::uint64_t>(X >> 64);
   return High ? 64 + BitLength(High) : BitLength(static_cast<std::uint64_t>(X));
 }
+
+// --- Powers of ten to 128 bits -----------------------------------------------
+//
+// For the powers met with doubles, 10^Power is held as T * 2^Q with T of
+// exactly 128 bits, cut (never rounded up) from the exact value, so that
+// T * 2^Q <= 10^Power < (T + 1) * 2^Q. A product with it gives the scaled
+// value from slightly below, off by less than its 2^-126th part; only when
+// that could change what is decided is the exact computation needed.
+
+constexpr int SmallestTabled = -300;
+constexpr int LargestTabled = 350;
+
+struct TPowerOfTen {
+  u128 Significand;  // the top bit set
+  int Exponent;
+};
+
+// A 256-bit significand with its top bit set: the working precision in
+// which the table is made, one product or quotient by ten at a time, each
+// cut at 256 bits, so that the 300 or so cuts stay far below the 128 bits
+// kept.
+struct TWide {
+  std::uint64_t Limb[4];  // Limb[3] the most significant
+  int Exponent;
+};
+
+constexpr TWide TimesTen(const TWide& W) {
+  std::uint64_t Product[5] = {};
+  std::uint64_t Carry = 0;
+  for (int I = 0; I < 4; ++I) {
+    const u128 P = static_cast<u128>(W.Limb[I]) * 10 + Carry;
+    Product[I] = static_cast<std::uint64_t>(P);
+    Carry = static_cast<std::uint64_t>(P >> 64);
+  }
+  Product[4] = Carry;  // 4 to 9: the top bit of W times ten
+  const int Shift = 64 - std::countl_zero(Product[4]);
+  TWide R{};
+  for (int I = 0; I < 4; ++I) R.Limb[I] = (Product[I] >> Shift) | (Product[I + 1] << (64 - Shift));
+  R.Exponent = W.Exponent + Shift;
+  return R;
+}
+
+constexpr TWide DividedByTen(const TWide& W) {
+  // The quotient of W * 2^64, so that no bit is lost to the division.
+  const std::uint64_t Dividend[5] = {0, W.Limb[0], W.Limb[1], W.Limb[2], W.Limb[3]};
+  std::uint64_t Quotient[5] = {};
+  std::uint64_t Rest = 0;
+  for (int I = 4; I >= 0; --I) {
+    const u128 Current = (static_cast<u128>(Rest) << 64) | Dividend[I];
+    Quotient[I] = static_cast<std::uint64_t>(Current / 10);
+    Rest = static_cast<std::uint64_t>(Current % 10);
+  }
+  const int Shift = std::countl_zero(Quotient[4]);  // 3 or 4
+  TWide R{};
+  for (int I = 0; I < 4; ++I)
+    R.Limb[I] = (Quotient[I + 1] << Shift) | (Quotient[I] >> (64 - Shift));
+  R.Exponent = W.Exponent - Shift;
+  return R;
+}
+
+constexpr TPowerOfTen Kept(const TWide& W) {
+  return {(static_cast<u128>(W.Limb[3]) << 64) | W.Limb[2], W.Exponent + 128};
+}
+
+struct TPowersOfTen {
+  TPowerOfTen Power[LargestTabled - SmallestTabled + 1];
+  constexpr TPowersOfTen() : Power() {
+    const TWide One{{0, 0, 0, 1ULL << 63}, -255};
+    TWide W = One;
+    for (int K = 0; K <= LargestTabled; ++K, W = TimesTen(W)) Power[K - SmallestTabled] = Kept(W);
+    W = One;
+    for (int K = 0; K >= SmallestTabled; --K, W = DividedByTen(W))
+      Power[K - SmallestTabled] = Kept(W);
+  }
+};
+constexpr TPowersOfTen PowersOfTen;
+
+// Significand * 2^Exponent * 10^Power from slightly below: Whole and the
+// first 64 bits of the fraction (in units of 2^-64). The value lies at or
+// above them and below them plus Fraction + 1 + Slack units. False when the
+// power is not tabled.
+struct TApproximation {
+  u128 Whole;
+  std::uint64_t Fraction;
+  std::uint64_t Slack;
+};
+
+bool Approximate(std::uint64_t Significand, int Exponent, int Power, TApproximation& A) {
+  if (Power < SmallestTabled || Power > LargestTabled || Significand == 0) return false;
+  const int Leading = std::countl_zero(Significand);
+  Significand <<= Leading;
+  Exponent -= Leading;
+  const TPowerOfTen& P = PowersOfTen.Power[Power - SmallestTabled];
+  // The 192-bit product High * 2^64 + Low.
+  const u128 LowProduct =
+      static_cast<u128>(Significand) * static_cast<std::uint64_t>(P.Significand);
+  const u128 High =
+      static_cast<u128>(Significand) * static_cast<std::uint64_t>(P.Significand >> 64) +
+      (LowProduct >> 64);
+  const std::uint64_t Low = static_cast<std::uint64_t>(LowProduct);
+  // The value is the product times 2^-Shift; the fraction's first 64 bits
+  // start at bit Shift - 64.
+  const int Shift = -(Exponent + P.Exponent);
+  const int Start = Shift - 64;
+  if (Start < 0 || Start > 127) return false;
+  A.Whole = High >> Start;
+  if (Start >= 64)
+    A.Fraction = static_cast<std::uint64_t>(High >> (Start - 64));
+  else if (Start == 0)
+    A.Fraction = Low;
+  else
+    A.Fraction = (Low >> Start) | (static_cast<std::uint64_t>(High) << (64 - Start));
+  // Off by less than the value's 2^-126th part: below 2^62 that is less
+  // than a unit of the fraction.
+  A.Slack = static_cast<std::uint64_t>(A.Whole >> 62) + 1;
+  return true;
+}
+
+// --- The exact computation ----------------------------------------------------
 
 mpz_class PowerOf(unsigned long Base, int Exponent) {
   mpz_class Power;
@@ -53,9 +174,7 @@ TScaled ScaleBig(std::uint64_t Significand, int Exponent, int Power) {
   return R;
 }
 
-}  // namespace
-
-TScaled ScaleByPowerOfTen(std::uint64_t Significand, int Exponent, int Power) {
+TScaled ScaleExactly(std::uint64_t Significand, int Exponent, int Power) {
   // 10^j = 5^j * 2^j: the power of two joins the binary exponent, so 128
   // bits cover the magnitudes met in practice.
   const int Binary = Exponent + Power;
@@ -89,7 +208,7 @@ TScaled ScaleByPowerOfTen(std::uint64_t Significand, int Exponent, int Power) {
   return {static_cast<std::uint64_t>(Whole), Rest >= Den - Rest};
 }
 
-bool JustBelowPowerOfTen(std::uint64_t Significand, int Exponent, int Power) {
+bool JustBelowExactly(std::uint64_t Significand, int Exponent, int Power) {
   mpz_class Left = PowerOf(10, 25 - Power) * Significand;
   mpz_class Right("9999999999999977795539507", 10);
   if (Exponent >= 0)
@@ -97,4 +216,31 @@ bool JustBelowPowerOfTen(std::uint64_t Significand, int Exponent, int Power) {
   else
     Right <<= static_cast<mp_bitcnt_t>(-Exponent);
   return Left > Right;
+}
+
+}  // namespace
+
+TScaled ScaleByPowerOfTen(std::uint64_t Significand, int Exponent, int Power) {
+  TApproximation A;
+  if (Approximate(Significand, Exponent, Power, A) && A.Whole <= UINT64_MAX &&
+      A.Fraction <= UINT64_MAX - 1 - A.Slack) {
+    // No carry into the integer part can hide in the slack; the half is
+    // decided unless the slack straddles it.
+    constexpr std::uint64_t Half = 1ULL << 63;
+    if (A.Fraction >= Half) return {static_cast<std::uint64_t>(A.Whole), true};
+    if (A.Fraction + 1 + A.Slack <= Half) return {static_cast<std::uint64_t>(A.Whole), false};
+  }
+  return ScaleExactly(Significand, Exponent, Power);
+}
+
+bool JustBelowPowerOfTen(std::uint64_t Significand, int Exponent, int Power) {
+  // 10^25 - 22204460493, an odd number that no value times 10^(25 - Power)
+  // can equal: the comparison is strict either way.
+  constexpr u128 Bound = static_cast<u128>(999999999999997ULL) * 10000000000ULL + 7795539507ULL;
+  TApproximation A;
+  if (Approximate(Significand, Exponent, 25 - Power, A)) {
+    if (A.Whole > Bound || (A.Whole == Bound && A.Fraction > 0)) return true;
+    if (A.Whole < Bound && A.Fraction <= UINT64_MAX - 1 - A.Slack) return false;
+  }
+  return JustBelowExactly(Significand, Exponent, Power);
 }

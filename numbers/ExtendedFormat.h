@@ -41,15 +41,4 @@ inline TParts Decompose(long double V) {
   return P;
 }
 
-// The positive value with these fields.
-inline long double Compose(std::uint64_t Significand, int BiasedExponent) {
-  unsigned char Bytes[sizeof(long double)] = {};
-  const std::uint16_t SignExponent = static_cast<std::uint16_t>(BiasedExponent);
-  std::memcpy(Bytes, &Significand, 8);
-  std::memcpy(Bytes + 8, &SignExponent, 2);
-  long double V;
-  std::memcpy(&V, Bytes, sizeof V);
-  return V;
-}
-
 }  // namespace extended

@@ -112,3 +112,11 @@ void ReadFormatSettings();
 long double TextToReal(const std::string& Text);  // raises EConvertError, or EOverflow
 std::string RealToText(long double Value);        // the extended variant
 std::string RealToText(double Value);             // the double variant
+
+// The longest text RealToText writes, as "-1.23456789012345E-4951".
+inline constexpr int MaxRealTextLength = 23;
+
+// The same texts written into Out, which has room for MaxRealTextLength
+// characters, with nothing allocated; returns the end of the text.
+char* RealToText(long double Value, char* Out);
+char* RealToText(double Value, char* Out);

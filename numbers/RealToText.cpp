@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Writing a real as text (the rules are in NumberText.h), in named steps:
-//   1. take the value apart: infinities and NaNs end here;
+//   1. take the value apart: infinities, NaNs and the patterns the unit
+//      refuses end here, and a whole number below 10^15 writes its digits;
 //   2. below 0.00001 the text is scientific;
 //   3. enlarge the fraction: a' = i + f * (1 + ε), the digits' source;
 //   4. the integer part of a' chooses the form and where the fixed form
@@ -11,7 +12,7 @@
 //
 // All digits are exact: they come from the bits of a' with integer
 // arithmetic (DecimalScaling.h), never from a rounded floating-point
-// product.
+// product. The text is written straight into the caller's buffer.
 
 #include <algorithm>
 #include <cstdint>
@@ -37,22 +38,44 @@ constexpr TPow10Table Pow10;
 
 int BitLength(std::uint64_t X) { return X ? 64 - __builtin_clzll(X) : 0; }
 
-char* WriteDecimal(char* Out, std::uint64_t X) {
-  char Buffer[20];
-  int N = 0;
-  do {
-    Buffer[N++] = static_cast<char>('0' + X % 10);
-    X /= 10;
-  } while (X);
-  while (N) *Out++ = Buffer[--N];
+// "00" to "99", for writing two digits at a time.
+struct TDigitPairs {
+  char Pair[200];
+  constexpr TDigitPairs() : Pair() {
+    for (int I = 0; I < 100; ++I) {
+      Pair[2 * I] = static_cast<char>('0' + I / 10);
+      Pair[2 * I + 1] = static_cast<char>('0' + I % 10);
+    }
+  }
+};
+constexpr TDigitPairs DigitPairs;
+
+// The decimal digits of X, at least Count of them (with leading zeros),
+// written so that they end at End; returns where they begin.
+inline char* WriteDigitsBackwards(char* End, std::uint64_t X, int Count = 1) {
+  char* Out = End;
+  while (X >= 100) {
+    Out -= 2;
+    std::memcpy(Out, DigitPairs.Pair + 2 * (X % 100), 2);
+    X /= 100;
+  }
+  if (X >= 10) {
+    Out -= 2;
+    std::memcpy(Out, DigitPairs.Pair + 2 * X, 2);
+  } else {
+    *--Out = static_cast<char>('0' + X);
+  }
+  while (End - Out < Count) *--Out = '0';
   return Out;
 }
 
-void WriteFixedDigits(char* Out, std::uint64_t X, int Count) {
-  for (int I = Count - 1; I >= 0; --I) {
-    Out[I] = static_cast<char>('0' + X % 10);
-    X /= 10;
-  }
+char* WriteDecimal(char* Out, std::uint64_t X) {
+  char Digits[20];
+  char* const End = Digits + sizeof Digits;
+  const char* First = WriteDigitsBackwards(End, X);
+  const size_t Count = static_cast<size_t>(End - First);
+  std::memcpy(Out, First, Count);
+  return Out + Count;
 }
 
 // What sets the two variants apart.
@@ -72,24 +95,84 @@ const TVariant& DoubleVariant() {
   return Variant;
 }
 
+// The parts of a double as the unit holds it once loaded, which is exactly
+// the same value, read from the double's own bits.
+extended::TParts PartsOfDouble(double V) {
+  constexpr int DoubleBias = 1023, DoubleFractionBits = 52;
+  std::uint64_t Bits;
+  std::memcpy(&Bits, &V, sizeof Bits);
+  const int Field = static_cast<int>(Bits >> DoubleFractionBits) & 0x7FF;
+  const std::uint64_t Fraction = Bits & ((1ULL << DoubleFractionBits) - 1);
+  extended::TParts P;
+  P.Negative = (Bits >> 63) != 0;
+  if (Field == 0x7FF) {  // an infinity or a NaN
+    P.Significand = extended::LeadingBit | Fraction << 11;
+    P.BiasedExponent = extended::ExponentMask;
+    P.Exponent = P.BiasedExponent - extended::ExponentBias - extended::FractionBits;
+  } else if (Field != 0) {
+    P.Significand = extended::LeadingBit | Fraction << 11;
+    P.Exponent = Field - DoubleBias - extended::FractionBits;
+    P.BiasedExponent = Field - DoubleBias + extended::ExponentBias;
+  } else if (Fraction != 0) {  // a denormal double is a normal extended
+    const int Leading = __builtin_clzll(Fraction);
+    P.Significand = Fraction << Leading;
+    P.Exponent = 1 - DoubleBias - DoubleFractionBits - Leading;
+    P.BiasedExponent = P.Exponent + extended::ExponentBias + extended::FractionBits;
+  } else {
+    P.Significand = 0;
+    P.BiasedExponent = 0;
+    P.Exponent = 1 - extended::ExponentBias - extended::FractionBits;
+  }
+  return P;
+}
+
+// Whether the unit takes the pattern as an operand: the explicit leading
+// bit set exactly where the exponent field is not zero (a zero field with
+// the bit set, a pseudo-denormal, it still takes).
+bool UnitTakes(const extended::TParts& Value) {
+  return Value.BiasedExponent == 0 || (Value.Significand & extended::LeadingBit) != 0;
+}
+
+// Step 1's short way: a whole number whose fixed text keeps every digit (no
+// more than 15, and 14 with a "-", so that the separator would stand at 16
+// or before) is its digits; the enlargement, the rounding and the cut
+// change nothing in it. Returns the end of the text, or null.
+char* WholeNumberText(const extended::TParts& Value, char* Out) {
+  std::uint64_t Whole;
+  if (Value.Significand == 0) {
+    Whole = 0;
+  } else if (Value.Exponent >= 0) {
+    return nullptr;  // 2^63 and beyond
+  } else {
+    const int Shift = -Value.Exponent;
+    if (Shift >= 64 || (Value.Significand & ((1ULL << Shift) - 1)) != 0) return nullptr;
+    Whole = Value.Significand >> Shift;
+  }
+  if (Whole >= Pow10.Power[Value.Negative ? 14 : 15]) return nullptr;
+  if (Value.Negative) *Out++ = '-';
+  return WriteDecimal(Out, Whole);
+}
+
 // Step 3: a' = i + f * (1 + ε) for A = |v|; only the fraction is enlarged.
+// The operands are ones the unit takes, finite, and the sum stays below
+// i + 2, so no step can fault: they are the plain x87 instructions, which
+// round exactly as the checked ones.
 long double EnlargeFraction(long double A, const extended::TParts& Value, const TVariant& Variant) {
   long double Whole = A;
   if (Value.Exponent < 0) {
+    // Below 2^63: the integer part is a signed 64-bit integer, loaded exactly.
     const int Shift = -Value.Exponent;
-    Whole = Shift >= 64 ? 0.0L
-                        : extended::Compose(Value.Significand & ~((1ULL << Shift) - 1),
-                                            Value.BiasedExponent);
+    Whole = Shift >= 64
+                ? 0.0L
+                : static_cast<long double>(static_cast<std::int64_t>(Value.Significand >> Shift));
   }
-  // A value the unit cannot take as an operand (no leading bit) fails the
-  // subtraction as an invalid operation.
-  const long double Fraction = fpu::Sub(A, Whole);
-  return fpu::Add(Whole, fpu::Mul(Fraction, Variant.Enlarged));
+  const long double Fraction = A - Whole;
+  return Whole + Fraction * Variant.Enlarged;
 }
 
 // The scientific form of a' (Enlarged) for the value v (Value).
-std::string ScientificText(const extended::TParts& Enlarged, const extended::TParts& Value,
-                           const TVariant& Variant, bool Small) {
+char* ScientificText(const extended::TParts& Enlarged, const extended::TParts& Value,
+                     const TVariant& Variant, bool Small, char* Out) {
   const std::uint64_t M = Enlarged.Significand;
   const int E = Enlarged.Exponent;
 
@@ -123,11 +206,9 @@ std::string ScientificText(const extended::TParts& Enlarged, const extended::TPa
   // The text: the first digit, the separator and the others without their
   // trailing zeros, "E" and the exponent.
   char Digits[15];
-  WriteFixedDigits(Digits, Digits15, 15);
+  WriteDigitsBackwards(Digits + 15, Digits15, 15);
   int Last = 14;
   while (Last > 0 && Digits[Last] == '0') --Last;
-  char Text[32];
-  char* Out = Text;
   if (Value.Negative) *Out++ = '-';
   *Out++ = Digits[0];
   if (Last > 0) {
@@ -137,9 +218,8 @@ std::string ScientificText(const extended::TParts& Enlarged, const extended::TPa
   }
   *Out++ = 'E';
   if (Exponent < 0) *Out++ = '-';
-  Out = WriteDecimal(
+  return WriteDecimal(
       Out, static_cast<std::uint64_t>(Exponent < 0 ? -static_cast<long long>(Exponent) : Exponent));
-  return std::string(Text, Out);
 }
 
 // Step 4: the integer part of a'. Returns the decimals the fixed text rounds
@@ -157,45 +237,42 @@ int FixedDecimals(const extended::TParts& Enlarged, const TVariant& Variant) {
     }
   }
   if (IntegerPart >= Pow10.Power[15]) return -1;
-  int IntegerDigits = 0;
-  while (IntegerDigits < 17 && IntegerPart >= Pow10.Power[IntegerDigits]) ++IntegerDigits;
+  // Its digits, none for zero: about log10(2) per bit, then one comparison.
+  int IntegerDigits = (BitLength(IntegerPart) * 1233) >> 12;
+  if (IntegerPart >= Pow10.Power[IntegerDigits]) ++IntegerDigits;
   return IntegerDigits == 0 ? 15 : std::min(15, Variant.Significant - IntegerDigits);
 }
 
-// Step 5: a' * 10^Decimals rounded half up, as its integer part and its
-// Decimals digits after the separator.
-struct TFixedDigits {
-  std::uint64_t Integer;
-  std::uint64_t Fraction;
-};
-
-TFixedDigits RoundFixed(const extended::TParts& Enlarged, int Decimals) {
+// Step 5: a' * 10^Decimals rounded half up. With at most 17 significant
+// digits (15 decimals below 1) it stays below 10^17 + 1.
+std::uint64_t RoundFixed(const extended::TParts& Enlarged, int Decimals) {
   const std::uint64_t M = Enlarged.Significand;
   const int E = Enlarged.Exponent;
-  u128 Rounded = 0;
-  if (M != 0) {
-    if (E >= 0) {
-      Rounded = static_cast<u128>(M << E) * Pow10.Power[Decimals];
-    } else {
-      const int Shift = -E;  // at most 80, since a' >= 0.00001
-      Rounded =
-          (static_cast<u128>(M) * Pow10.Power[Decimals] + (static_cast<u128>(1) << (Shift - 1))) >>
-          Shift;
-    }
-  }
-  const std::uint64_t Unit = Pow10.Power[Decimals];
-  const std::uint64_t Integer = static_cast<std::uint64_t>(Rounded / Unit);
-  return {Integer, static_cast<std::uint64_t>(Rounded - static_cast<u128>(Integer) * Unit)};
+  if (M == 0) return 0;
+  if (E >= 0) return (M << E) * Pow10.Power[Decimals];
+  const int Shift = -E;  // at most 80, since a' >= 0.00001
+  return static_cast<std::uint64_t>(
+      (static_cast<u128>(M) * Pow10.Power[Decimals] + (static_cast<u128>(1) << (Shift - 1))) >>
+      Shift);
 }
 
-std::string Format(long double V, const TVariant& Variant) {
-  // Step 1: take the value apart. An infinity has its text; a NaN fails, as
-  // the comparison of step 2 would on it.
-  const extended::TParts Value = extended::Decompose(V);
+// V, taken apart into Value.
+char* Format(long double V, const extended::TParts& Value, const TVariant& Variant,
+             char* const Text) {
+  // Step 1: an infinity has its text; a NaN fails, as the comparison of
+  // step 2 would on it, and so does a pattern the unit refuses, as the
+  // subtraction of step 3 would.
   if (Value.BiasedExponent == extended::ExponentMask) {
-    if (Value.Significand == extended::LeadingBit) return Value.Negative ? "-Inf" : "+Inf";
+    if (Value.Significand == extended::LeadingBit) {
+      std::memcpy(Text, Value.Negative ? "-Inf" : "+Inf", 4);
+      return Text + 4;
+    }
     fpu::RaiseFault(fpu::InvalidBit);
   }
+  if (!UnitTakes(Value)) fpu::RaiseFault(fpu::InvalidBit);
+  // A separator "0" would be stripped with the zeros after it.
+  if (FormatSettings.DecimalSeparator != '0')
+    if (char* End = WholeNumberText(Value, Text)) return End;
 
   // Step 2: a = |v|; zero of either sign is not small.
   const long double A = Value.Negative ? -V : V;
@@ -203,44 +280,60 @@ std::string Format(long double V, const TVariant& Variant) {
 
   // Step 3: enlarge the fraction.
   const extended::TParts Enlarged = extended::Decompose(EnlargeFraction(A, Value, Variant));
-  if (Small) return ScientificText(Enlarged, Value, Variant, true);
+  if (Small) return ScientificText(Enlarged, Value, Variant, true, Text);
 
   // Step 4: the integer part.
   const int Decimals = FixedDecimals(Enlarged, Variant);
-  if (Decimals < 0) return ScientificText(Enlarged, Value, Variant, false);
+  if (Decimals < 0) return ScientificText(Enlarged, Value, Variant, false, Text);
 
   // Step 5: the rounding; a carry may lengthen the integer part.
-  const TFixedDigits Rounded = RoundFixed(Enlarged, Decimals);
+  const std::uint64_t Rounded = RoundFixed(Enlarged, Decimals);
 
-  // Step 6: the fixed text F, with exactly 15 decimals, the positions past
-  // the rounding written as zeros. Its separator at position p (counted
-  // from 1) beyond 16 makes the text scientific; otherwise F is cut to L
+  // Step 6: the fixed text F: the integer part, the separator at position p
+  // (counted from 1), then exactly 15 decimals, those past the rounding
+  // zeros. A p beyond 16 makes the text scientific; otherwise F is cut to L
   // characters without rounding, then stripped of trailing zeros and of a
-  // separator left last.
-  char Fixed[48];
-  char* Out = Fixed;
+  // separator left last. The decimals past the rounding are never written:
+  // the cut or the stripping would take them off again.
+  char Digits[20];
+  char* const DigitsEnd = Digits + sizeof Digits;
+  const char* First = WriteDigitsBackwards(DigitsEnd, Rounded, Decimals + 1);
+  const int IntegerDigits = static_cast<int>(DigitsEnd - First) - Decimals;
+  const int SeparatorAt = (Value.Negative ? 1 : 0) + IntegerDigits + 1;
+  if (SeparatorAt > 16) return ScientificText(Enlarged, Value, Variant, false, Text);
+  char* Out = Text;
   if (Value.Negative) *Out++ = '-';
-  Out = WriteDecimal(Out, Rounded.Integer);
-  const int SeparatorAt = static_cast<int>(Out - Fixed) + 1;
-  if (SeparatorAt > 16) return ScientificText(Enlarged, Value, Variant, false);
+  std::memcpy(Out, First, static_cast<size_t>(IntegerDigits));
+  Out += IntegerDigits;
   *Out++ = FormatSettings.DecimalSeparator;
-  WriteFixedDigits(Out, Rounded.Fraction, Decimals);
+  std::memcpy(Out, First + IntegerDigits, static_cast<size_t>(Decimals));
   Out += Decimals;
-  std::memset(Out, '0', static_cast<size_t>(15 - Decimals));
-  Out += 15 - Decimals;
 
-  int Length = static_cast<int>(Out - Fixed);
+  int Length = static_cast<int>(Out - Text);
   const int Cut = Value.Negative ? 17 : 16;
   if (SeparatorAt < Cut && Length > Cut) Length = Cut;
-  while (Fixed[Length - 1] == '0') --Length;
+  while (Text[Length - 1] == '0') --Length;
   if (Length == SeparatorAt) --Length;
-  return std::string(Fixed, static_cast<size_t>(Length));
+  return Text + Length;
 }
 
 }  // namespace
 
-std::string RealToText(long double Value) { return Format(Value, ExtendedVariant()); }
+// Step 1 begins here: the value is taken apart.
+char* RealToText(long double Value, char* Out) {
+  return Format(Value, extended::Decompose(Value), ExtendedVariant(), Out);
+}
+
+char* RealToText(double Value, char* Out) {
+  return Format(static_cast<long double>(Value), PartsOfDouble(Value), DoubleVariant(), Out);
+}
+
+std::string RealToText(long double Value) {
+  char Text[MaxRealTextLength];
+  return std::string(Text, RealToText(Value, Text));
+}
 
 std::string RealToText(double Value) {
-  return Format(static_cast<long double>(Value), DoubleVariant());
+  char Text[MaxRealTextLength];
+  return std::string(Text, RealToText(Value, Text));
 }

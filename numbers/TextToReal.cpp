@@ -6,7 +6,8 @@
 //   multiplication or division by a power of ten.
 
 #include <cstdint>
-#include <cstring>
+#include <string>
+#include <utility>
 
 #include "Exceptions.h"
 #include "FloatingPoint.h"
@@ -17,102 +18,163 @@ namespace {
 // What a text that is a number says, before any scaling.
 struct TScannedNumber {
   bool Negative;
-  long double Digits;       // N: the mantissa's digits as one whole number
+  // N, the mantissa's digits as one whole number: exact in 64 bits up to
+  // 19 digits, beyond them rounded step by step in extended.
+  bool Long;
+  std::uint64_t Digits;     // N when not Long
+  long double LongDigits;   // N when Long
   long long AfterPoint;     // how many of them follow the separator
   long long Exponent;       // the exponent's value, 0 without one
   bool ExponentPast32Bits;  // the exponent's digits ran past 2147483647
 };
 
-[[noreturn]] void RaiseInvalidFloat(const std::string& Text) {
-  throw EConvertError("\"" + Text + "\" is an invalid float");
+// Out of the way of the numbers: the message made in one piece.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseInvalidFloat(const std::string& Text) {
+  std::string Message;
+  Message.reserve(Text.size() + 22);
+  Message += '"';
+  Message += Text;
+  Message += "\" is an invalid float";
+  throw EConvertError(std::move(Message));
 }
 
 // --- The scan ---------------------------------------------------------------
 
-bool IsDigit(unsigned char C) { return C >= '0' && C <= '9'; }
+bool IsDigit(unsigned char C) { return static_cast<unsigned char>(C - '0') < 10; }
+
+// N from the mantissa's digits, read as they are scanned, over the run
+// before the point and the run after it. Up to 19 digits it is exact in 64
+// bits; from there every step is rounded to extended, as the rule has it:
+// N * 10, then + the digit. Once N * 10 reaches 2^68 its last place is 32
+// or more, so a digit (at most 9) rounds away again: only the products
+// remain, one x87 multiplication per digit. Below 10^255 no step can fault.
+class TDigitsReader {
+ public:
+  // Reads the digits at P; returns where they end.
+  const unsigned char* Read(const unsigned char* P, const unsigned char* const End) {
+    for (; Taken_ < ExactDigits; ++Taken_, ++P) {
+      if (P == End || !IsDigit(*P)) return P;
+      Exact_ = Exact_ * 10 + static_cast<unsigned>(*P - '0');
+    }
+    if (!Counting_) return Products(P, End);
+    for (; P != End && IsDigit(*P); ++P) {
+      if (!Long_) {
+        Long_ = true;
+        N_ = static_cast<long double>(Exact_);
+      }
+      N_ = N_ * 10.0L;
+      if (N_ >= DigitsNoLongerCount) {
+        Counting_ = false;
+        return Products(P + 1, End);
+      }
+      N_ = N_ + static_cast<long double>(*P - '0');
+    }
+    return P;
+  }
+
+  void Into(TScannedNumber& Number) const {
+    Number.Long = Long_;
+    Number.Digits = Exact_;
+    Number.LongDigits = N_;
+  }
+
+ private:
+  static constexpr int ExactDigits = 19;  // 10^19 - 1 < 2^64
+  static constexpr long double DigitsNoLongerCount = 0x1p68L;
+
+  const unsigned char* Products(const unsigned char* P, const unsigned char* const End) {
+    for (; P != End && IsDigit(*P); ++P) N_ = N_ * 10.0L;
+    return P;
+  }
+
+  int Taken_ = 0;
+  std::uint64_t Exact_ = 0;
+  bool Long_ = false, Counting_ = true;
+  long double N_ = 0.0L;
+};
+
+// Checks the trimmed text [P, End) against the grammar, with Point for the
+// point, and fills Number; false when it is not a number.
+[[gnu::always_inline]] inline bool ScanNumber(const unsigned char* P,
+                                              const unsigned char* const End, unsigned char Point,
+                                              TScannedNumber& Number) {
+  Number.Negative = false;
+  if (P < End && (*P == '+' || *P == '-')) Number.Negative = *P++ == '-';
+
+  TDigitsReader Digits;
+  const unsigned char* const Whole = P;
+  P = Digits.Read(P, End);
+  const unsigned char* const WholeEnd = P;
+  const unsigned char* Fraction = P;
+  if (P < End && *P == Point) {
+    Fraction = ++P;
+    P = Digits.Read(P, End);
+  }
+  const unsigned char* const FractionEnd = P;
+  if (WholeEnd == Whole && FractionEnd == Fraction) return false;
+
+  Number.Exponent = 0;
+  Number.ExponentPast32Bits = false;
+  if (P < End && (*P == 'e' || *P == 'E')) {
+    ++P;
+    bool ExponentNegative = false;
+    if (P < End && (*P == '+' || *P == '-')) ExponentNegative = *P++ == '-';
+    const unsigned char* const ExponentDigits = P;
+    for (; P < End && IsDigit(*P); ++P) {
+      // Held to 32 bits as it is read; stop growing once past them.
+      if (!Number.ExponentPast32Bits) {
+        Number.Exponent = Number.Exponent * 10 + (*P - '0');
+        Number.ExponentPast32Bits = Number.Exponent > 2147483647LL;
+      }
+    }
+    if (P == ExponentDigits) return false;
+    if (ExponentNegative) Number.Exponent = -Number.Exponent;
+  }
+  if (P != End) return false;
+
+  Number.AfterPoint = FractionEnd - Fraction;
+  Digits.Into(Number);
+  return true;
+}
+
+// The text without the bytes 0 to 32 at either end; false when more than
+// 255 bytes are left.
+bool Trim(const unsigned char*& First, const unsigned char*& End) {
+  while (First < End && *First <= 32) ++First;
+  while (End > First && End[-1] <= 32) --End;
+  return End - First <= 255;
+}
+
+// Whether a separator can be left to the grammar: it is none of the
+// characters the grammar or the trimming knows.
+bool Plain(char Separator) {
+  const unsigned char C = static_cast<unsigned char>(Separator);
+  return C > 32 && !IsDigit(C) && C != '+' && C != '-' && C != 'e' && C != 'E';
+}
 
 // False when the text is not a number.
 bool Scan(const std::string& Text, TScannedNumber& Number) {
   const char D = FormatSettings.DecimalSeparator;
   const char T = FormatSettings.ThousandSeparator;
-  const char* const Begin = Text.data();
-  const size_t Size = Text.size();
+  const unsigned char* First = reinterpret_cast<const unsigned char*>(Text.data());
+  const unsigned char* End = First + Text.size();
 
-  // The separators are looked for in the whole text, before the trimming.
-  if (T != D && std::memchr(Begin, T, Size)) return false;
-  if (D != '.' && std::memchr(Begin, '.', Size)) return false;
-  // The first D stands for the point.
-  const void* FirstD = std::memchr(Begin, D, Size);
-  const size_t PointAt =
-      FirstD ? static_cast<size_t>(static_cast<const char*>(FirstD) - Begin) : Size;
-  auto At = [&](size_t I) -> unsigned char {
-    return I == PointAt ? '.' : static_cast<unsigned char>(Begin[I]);
-  };
+  // With plain separators one pass does it all: D is the point; T (when it
+  // differs from D), a "." while D is another character and a second D can
+  // stand nowhere the grammar or the trimming accepts, so the grammar
+  // refuses them wherever they stand.
+  if (Plain(D) && (T == D || Plain(T)))
+    return Trim(First, End) && ScanNumber(First, End, static_cast<unsigned char>(D), Number);
 
-  size_t First = 0, End = Size;
-  while (First < End && At(First) <= 32) ++First;
-  while (End > First && At(End - 1) <= 32) --End;
-  if (End - First > 255) return false;
-
-  size_t I = First;
-  Number.Negative = false;
-  if (I < End && (At(I) == '+' || At(I) == '-')) Number.Negative = At(I++) == '-';
-
-  // N accumulates exactly in 64 bits and, once it no longer fits, on in
-  // extended with each step rounded; below 10^255 neither step can fault.
-  std::uint64_t Exact = 0;
-  bool Rounding = false;
-  long double N = 0.0L;
-  auto Accumulate = [&](unsigned Digit) {
-    if (!Rounding) {
-      std::uint64_t Next;
-      if (!__builtin_mul_overflow(Exact, 10u, &Next) &&
-          !__builtin_add_overflow(Next, Digit, &Next)) {
-        Exact = Next;
-        return;
-      }
-      Rounding = true;
-      N = static_cast<long double>(Exact);
-    }
-    N = N * 10.0L;
-    N = N + static_cast<long double>(Digit);
-  };
-
-  size_t Digits = 0;
-  while (I < End && IsDigit(At(I))) {
-    Accumulate(At(I++) - '0');
-    ++Digits;
-  }
-  Number.AfterPoint = 0;
-  if (I < End && At(I) == '.') {
-    ++I;
-    while (I < End && IsDigit(At(I))) {
-      Accumulate(At(I++) - '0');
-      ++Number.AfterPoint;
-    }
-  }
-  if (Digits + static_cast<size_t>(Number.AfterPoint) == 0) return false;
-  Number.Digits = Rounding ? N : static_cast<long double>(Exact);
-
-  Number.Exponent = 0;
-  Number.ExponentPast32Bits = false;
-  if (I < End && (At(I) == 'e' || At(I) == 'E')) {
-    ++I;
-    bool ExponentNegative = false;
-    if (I < End && (At(I) == '+' || At(I) == '-')) ExponentNegative = At(I++) == '-';
-    const size_t ExponentDigits = I;
-    while (I < End && IsDigit(At(I))) {
-      // Held to 32 bits as it is read; stop growing once past them.
-      if (!Number.ExponentPast32Bits) {
-        Number.Exponent = Number.Exponent * 10 + (At(I) - '0');
-        Number.ExponentPast32Bits = Number.Exponent > 2147483647LL;
-      }
-      ++I;
-    }
-    if (I == ExponentDigits) return false;
-    if (ExponentNegative) Number.Exponent = -Number.Exponent;
-  }
-  return I == End;
+  // Otherwise the rules one by one, on the whole text before the trimming:
+  // T or a stray "." refuse it, and the first D stands for the point.
+  if (T != D && Text.find(T) != std::string::npos) return false;
+  if (D != '.' && Text.find('.') != std::string::npos) return false;
+  std::string Pointed = Text;
+  if (const size_t At = Pointed.find(D); At != std::string::npos) Pointed[At] = '.';
+  First = reinterpret_cast<const unsigned char*>(Pointed.data());
+  End = First + Pointed.size();
+  return Trim(First, End) && ScanNumber(First, End, '.', Number);
 }
 
 // --- The scaling ------------------------------------------------------------
@@ -135,7 +197,7 @@ const long double* PowersOfTen() {
   return Table.Power;
 }
 
-long double PowerOfTen(long long K) {
+inline long double PowerOfTen(long long K) {
   // Forming a power beyond the table overflows on the step past 10^4932.
   if (K > LargestPower) fpu::RaiseFault(fpu::OverflowBit);
   return PowersOfTen()[K];
@@ -150,7 +212,7 @@ long double PowerOfTen(long long K) {
 // checked ones would.
 constexpr long long LargestSafeProduct = 4000;
 
-long double ApplyPower(long double N, long long Net, bool MayOverflow) {
+inline long double ApplyPower(long double N, long long Net, bool MayOverflow) {
   if (Net < 0) return N / PowerOfTen(-Net);
   if (!MayOverflow && Net <= LargestSafeProduct) return N * PowerOfTen(Net);
   return fpu::Mul(N, PowerOfTen(Net));
@@ -160,7 +222,8 @@ long double Scale(const TScannedNumber& Number) {
   // An exponent beyond 32 bits is far beyond the extended range either way.
   if (Number.ExponentPast32Bits) fpu::RaiseFault(fpu::OverflowBit);
 
-  const long double Value = Number.Negative ? -Number.Digits : Number.Digits;
+  const long double N = Number.Long ? Number.LongDigits : static_cast<long double>(Number.Digits);
+  const long double Value = Number.Negative ? -N : N;
   const long long Net = Number.Exponent - Number.AfterPoint;
   const long long Magnitude = Net < 0 ? -Net : Net;
   if (Net == 0) return Value;

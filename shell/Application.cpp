@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QResource>
+#include <QThread>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +41,36 @@ QPixmap PackedIconImage(const QString& Path) {
   return QPixmap::fromImage(std::move(Image));
 }
 
+// Qt's application with the event loop's one catching point: every event
+// the application dispatches passes through notify, and a failure that
+// escapes its delivery is reported there, as a click's is, with the
+// application as sender. The event then counts as handled and the loop goes
+// on.
+class TQtApplication final : public QApplication {
+ public:
+  TQtApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+
+  bool notify(QObject* Receiver, QEvent* Event) override {
+    // Events of Qt's own threads are none of the failure reporting's.
+    if (!Application || QThread::currentThread() != thread())
+      return QApplication::notify(Receiver, Event);
+    try {
+      return QApplication::notify(Receiver, Event);
+    } catch (...) {
+      Application->Caught(Application);
+      return true;
+    }
+  }
+};
+
 }  // namespace
+
+void TApplication::Caught(QObject* Sender) {
+  if (OnException)
+    OnException(std::current_exception());
+  else
+    HandleException(Sender);
+}
 
 TApplication::TApplication(int& Argc, char** Argv) {
   Application = this;
@@ -52,7 +82,9 @@ TApplication::TApplication(int& Argc, char** Argv) {
       Argv ? std::vector<std::string>(Argv, Argv + Argc) : std::vector<std::string>(), Program,
       [](const char* Variable) { return std::getenv(Variable); });
   if (!Log.empty()) OpenDebugLog(Log);
-  Qt_ = OpenWindowSystem(Argc, Argv, ExeTitle_);
+  Qt_ = OpenWindowSystem(Argc, Argv, ExeTitle_, [](int& QtArgc, char** QtArgv) {
+    return std::unique_ptr<QApplication>(new TQtApplication(QtArgc, QtArgv));
+  });
   // The main form decides when the program ends (see TForm::closeEvent).
   Qt_->setQuitOnLastWindowClosed(false);
 }

@@ -6,9 +6,12 @@
 // One TApplication exists for the whole run (Application). It makes the
 // QApplication, owns the forms made by CreateForm and destroys them at the
 // end, runs the event loop until told to end, and reports every failure that
-// escapes an event handler: handlers are only ever entered through
-// DeliverMessage, which catches what escapes them so that no failure
-// unwinds through Qt's own frames, and hands it to HandleException.
+// escapes an event handler. The window's own commands are entered through
+// DeliverMessage, which catches what escapes them before it reaches Qt's
+// frames; any other failure raised while an event is delivered (a paint, a
+// key, a timer, Qt itself running out of memory) is caught where the loop
+// hands the event over, in the QApplication's notify, so that none unwinds
+// into the loop. Both hand it to HandleException.
 //
 //   int main(int argc, char** argv) {
 //     fpu::InitFloatingPoint();
@@ -85,16 +88,18 @@ class TApplication : public QObject {
     try {
       std::forward<Handler>(Run)();
     } catch (...) {
-      if (OnException)
-        OnException(std::current_exception());
-      else
-        HandleException(nullptr);
+      Caught(nullptr);
     }
   }
 
   // Takes the place of the failure reporting when set (tests watch the
   // failures of event handlers through it).
   std::function<void(std::exception_ptr)> OnException;
+
+  // Hands the failure being caught to OnException, or else to
+  // HandleException(Sender). The event loop's catching point passes the
+  // application itself.
+  void Caught(QObject* Sender);
 
   // Handles the failure currently being caught (call it from a catch
   // block): debug log, error box, and going on or ending the program. Ending

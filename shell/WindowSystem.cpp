@@ -76,14 +76,15 @@ std::string NoWindowSystemMessage(const std::string& ExeTitle, const std::string
   return Begin + X11 + " and " + Wayland;
 }
 
-std::unique_ptr<QApplication> OpenWindowSystem(int& Argc, char** Argv,
-                                               const std::string& ExeTitle) {
+std::unique_ptr<QApplication> OpenWindowSystem(
+    int& Argc, char** Argv, const std::string& ExeTitle,
+    const std::function<std::unique_ptr<QApplication>(int& Argc, char** Argv)>& Make) {
   TStart Starting;
   Starting.ExeTitle = ExeTitle;
   Starting.Platform = ChosenPlatform(Argc, Argv);
   Start = &Starting;
   Starting.Previous = qInstallMessageHandler(HoldMessage);
-  auto Qt = std::make_unique<QApplication>(Argc, Argv);
+  std::unique_ptr<QApplication> Qt = Make(Argc, Argv);
   qInstallMessageHandler(Starting.Previous);
   Start = nullptr;
   for (const THeldMessage& Held : Starting.Held) {

@@ -9,15 +9,19 @@
 //     no X11 display (DISPLAY is not set) and no Wayland display
 //     (WAYLAND_DISPLAY is not set)", exit code 1
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class QApplication;
 
-// Makes the QApplication from the command line (Qt takes its own options out
-// of it). Messages Qt prints while it starts are held back and passed on once
-// it has started; if it cannot start, only the one line is printed.
-std::unique_ptr<QApplication> OpenWindowSystem(int& Argc, char** Argv, const std::string& ExeTitle);
+// Makes the QApplication from the command line with Make (Qt takes its own
+// options out of it). Messages Qt prints while it starts are held back and
+// passed on once it has started; if it cannot start, only the one line is
+// printed.
+std::unique_ptr<QApplication> OpenWindowSystem(
+    int& Argc, char** Argv, const std::string& ExeTitle,
+    const std::function<std::unique_ptr<QApplication>(int& Argc, char** Argv)>& Make);
 
 // The line printed when Qt cannot start on Platform (as the command line or
 // QT_QPA_PLATFORM names it; empty for Qt's default), given the display
