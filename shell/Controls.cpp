@@ -535,7 +535,7 @@ TPaintBox::TPaintBox(QWidget* Parent) : QWidget(Parent) {
 QImage& TPaintBox::Surface() {
   // A box without area has nothing to draw on, and every line is clipped away.
   if (Drawing_.isNull() && !size().isEmpty()) {
-    QImage Made(size(), QImage::Format_ARGB32_Premultiplied);
+    QImage Made = MakePaintBoxSurface(size());
     if (Made.isNull()) {
       const QWidget* Form = window();
       throw EOutOfResources("Error creating device context for " +

@@ -177,6 +177,12 @@ class TCanvas {
   TPaintBox& Owner_;
 };
 
+// Makes a paint box's drawing surface of Size: premultiplied ARGB, its pixels
+// not yet set; null when it cannot be made (out of memory). It lives in a
+// file of its own, PaintBoxSurface.cpp, so that a test program can link a
+// maker of its own in its place.
+QImage MakePaintBoxSurface(const QSize& Size);
+
 class TPaintBox : public QWidget {
   Q_OBJECT
 

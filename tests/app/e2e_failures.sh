@@ -5,13 +5,15 @@
 # as the debug log records it), what the command had already changed when
 # the box is shown, the answers, and the exit code after each way of ending.
 #
-#   bash tests/app/e2e_failures.sh PROGRAM SECOND_FAILURE_PROGRAM
+#   bash tests/app/e2e_failures.sh PROGRAM SECOND_FAILURE_PROGRAM BOX_FAILS_PROGRAM
 #
 # SECOND_FAILURE_PROGRAM is the program with a timer that fails while the box
-# is up, as any handler run by the box's own loop could.
+# is up, as any handler run by the box's own loop could; BOX_FAILS_PROGRAM
+# the program that has no memory left when its error box is to be made.
 set -euo pipefail
 program=$1
 second_failure_program=$2
+box_fails_program=$3
 
 source "$(dirname "$0")/../x11_session.sh"
 source "$(dirname "$0")/failure_session.sh"
@@ -166,4 +168,14 @@ ends_with_zero "a second failure"
 expected='TApplication.HandleException "abc" is an invalid float
 TApplication.HandleException: there was another exception during showing the first exception'
 check "a second failure: the log" "$expected" "$(reports "$work/debug.log" 2>&1)"
+
+# --- A box that cannot be shown ---------------------------------------------
+# It counts as Cancel: the program ends with exit code 0, and the log holds
+# the report.
+rm -f "$work/debug.log"
+start "$box_fails_program" --debug-log="$work/debug.log"
+enter abc - - -
+ends_with_zero "a box that cannot be shown"
+check "a box that cannot be shown: the log" 'TApplication.HandleException "abc" is an invalid float' \
+  "$(reports "$work/debug.log" 2>&1)"
 echo "ok"

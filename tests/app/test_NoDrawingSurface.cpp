@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// The Enter command when the paint box's drawing surface cannot be made: it
+// fails with EOutOfResources before it draws or writes anything. This test
+// program links a surface maker of its own in place of the shipped one.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "Controls.h"
+#include "Exceptions.h"
+#include "MainWindowTest.h"
+#include "QtTestMain.h"
+#include "Unit1.h"
+
+namespace {
+bool NoSurface = false;
+}  // namespace
+
+// Takes the place of the shipped maker (PaintBoxSurface.cpp).
+QImage MakePaintBoxSurface(const QSize& Size) {
+  if (NoSurface) return QImage();
+  return QImage(Size, QImage::Format_ARGB32_Premultiplied);
+}
+
+namespace {
+
+class NoDrawingSurface : public TMainWindowTest {
+ protected:
+  void SetUp() override {
+    Application->OnException = [this](std::exception_ptr E) {
+      try {
+        std::rethrow_exception(E);
+      } catch (const EOutOfResources& X) {
+        Failures.push_back(X.Message());
+      } catch (...) {
+        Failures.push_back("another failure");
+      }
+    };
+    TMainWindowTest::SetUp();
+  }
+  void TearDown() override {
+    TMainWindowTest::TearDown();
+    Application->OnException = nullptr;
+    NoSurface = false;
+  }
+  void Enter() {
+    F().Edit1->setText("2");
+    F().Edit2->setText("1");
+    F().Edit3->setText("1");
+    F().Edit4->setText("3");
+    F().Button1->click();
+  }
+  static bool Drawn(const QImage& Box) {
+    for (int Y = 0; Y < Box.height(); ++Y)
+      for (int X = 0; X < Box.width(); ++X)
+        if (Box.pixel(X, Y) == 0xFF008000 || Box.pixel(X, Y) == 0xFFFF0000) return true;
+    return false;
+  }
+  std::vector<std::string> Failures;
+};
+
+TEST_F(NoDrawingSurface, TheCommandFailsBeforeItDrawsOrWritesAnything) {
+  NoSurface = true;
+  Enter();
+  ASSERT_EQ(Failures, std::vector<std::string>{"Error creating device context for Form1.TForm1"});
+  EXPECT_TRUE(F().PaintBox1->Drawing().isNull());
+  EXPECT_FALSE(Drawn(PaintBox()));
+  EXPECT_EQ(F().Label5->Caption(), "Label5");
+  EXPECT_EQ(F().Label6->Caption(), "Label5");
+
+  // Once the surface can be made, the same command draws and writes.
+  NoSurface = false;
+  Failures.clear();
+  Enter();
+  EXPECT_TRUE(Failures.empty());
+  EXPECT_TRUE(Drawn(PaintBox()));
+  EXPECT_EQ(F().Label5->Caption(), "Угол между прямыми(рад): 0.32175055439664");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  StartWidgetTests(argc, argv);
+  TApplication App(argc, argv);
+  Application->Initialize();
+  return RUN_ALL_TESTS();
+}
