@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The number text against the C library, mix by mix: runs bench_NumberText
 # with every benchmark repeated and the repetitions interleaved at random (so
-# a noisy neighbour slows both sides alike), and prints, per mix, the median
-# time per item of each conversion and its speed relative to the C library.
+# a noisy neighbour slows both sides alike), and prints, per mix, each
+# conversion's speed-up over the C library's from the medians, and the time
+# of a text that is not a number (the failure made, thrown and caught).
 #
 #   bash bench/number_text.sh [BUILD_DIR] [REPETITIONS] [extra benchmark flags]
 set -euo pipefail
@@ -29,26 +30,35 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
         runs[b["run_name"]].append(1e9 / b["items_per_second"])  # ns per item
 median = {name: statistics.median(times) for name, times in runs.items()}
 
-# Which C library conversion each of ours is held against.
-against = {"TextToReal": "strtold", "from_chars": "strtold",
-           "RealToText(extended)": "snprintf(%.17Lg)",
-           "RealToText(extended,buffer)": "snprintf(%.17Lg,buffer)",
-           "RealToText(double)": "snprintf(%.15g)",
-           "RealToText(double,buffer)": "snprintf(%.15g,buffer)",
-           "to_chars": "snprintf(%.15g)"}
+def cell(mix, ours, theirs):
+    if ours not in mix or theirs not in mix:
+        return ""
+    return f"{mix[theirs] / mix[ours]:.2f}x ({mix[ours]:.0f} / {mix[theirs]:.0f} ns)"
+
 mixes = defaultdict(dict)
 for name, ns in median.items():
     kind, mix, conversion = name.split("/")
     mixes[(kind, mix)][conversion] = ns
 
-print("| mix | conversion | ns per item | against | ns per item | speed-up |")
-print("|---|---|---:|---|---:|---:|")
-for (kind, mix), conversions in sorted(mixes.items()):
-    for conversion, ns in conversions.items():
-        base = against.get(conversion)
-        if base in conversions:
-            print(f"| {kind} {mix} | {conversion} | {ns:.1f} | {base} | "
-                  f"{conversions[base]:.1f} | {conversions[base] / ns:.2f}x |")
-        elif base is None and conversion not in against.values():
-            print(f"| {kind} {mix} | {conversion} | {ns:.1f} | | | |")
+print("Speed-up over the C library, medians (ours / theirs, ns per item):\n")
+print("| reading | TextToReal / strtold | from_chars / strtold |")
+print("|---|---:|---:|")
+for (kind, mix), m in sorted(mixes.items()):
+    if kind == "read":
+        print(f"| {mix} | {cell(m, 'TextToReal', 'strtold')} | {cell(m, 'from_chars', 'strtold')} |")
+print()
+print("| writing | extended / %.17Lg | double / %.15g | extended, buffer | double, buffer "
+      "| to_chars / %.15g |")
+print("|---|---:|---:|---:|---:|---:|")
+for (kind, mix), m in sorted(mixes.items()):
+    if kind == "write":
+        print(f"| {mix} | {cell(m, 'RealToText(extended)', 'snprintf(%.17Lg)')} "
+              f"| {cell(m, 'RealToText(double)', 'snprintf(%.15g)')} "
+              f"| {cell(m, 'RealToText(extended,buffer)', 'snprintf(%.17Lg,buffer)')} "
+              f"| {cell(m, 'RealToText(double,buffer)', 'snprintf(%.15g,buffer)')} "
+              f"| {cell(m, 'to_chars', 'snprintf(%.15g)')} |")
+for (kind, mix), m in sorted(mixes.items()):
+    if kind == "fail":
+        for conversion, ns in m.items():
+            print(f"\n{conversion}, {mix}: {ns:.0f} ns per text")
 EOF

@@ -28,8 +28,9 @@ struct TScannedNumber {
   bool ExponentPast32Bits;  // the exponent's digits ran past 2147483647
 };
 
-// Out of the way of the numbers: the message made in one piece.
-[[noreturn, gnu::cold, gnu::noinline]] void RaiseInvalidFloat(const std::string& Text) {
+// The message made in one piece, and thrown from TextToReal itself: one
+// frame fewer for the unwinder to walk.
+[[noreturn, gnu::always_inline]] inline void RaiseInvalidFloat(const std::string& Text) {
   std::string Message;
   Message.reserve(Text.size() + 22);
   Message += '"';
