@@ -36,6 +36,40 @@ TForm1::TForm1() {
   Loaded();
 }
 
+namespace {
+
+// A line as a screen reader says it, in the numbers as the window writes
+// them: "y = 2x + 1", "y = x - 3", "y = -0.5x", "y = 4".
+std::string Equation(double Slope, double Intercept) {
+  std::string Text = "y = ";
+  if (Slope != 0) {
+    if (Slope == -1)
+      Text += "-";
+    else if (Slope != 1)
+      Text += RealToText(Slope);
+    Text += "x";
+    if (Intercept > 0) Text += " + " + RealToText(Intercept);
+    if (Intercept < 0) Text += " - " + RealToText(-Intercept);
+  } else {
+    Text += RealToText(Intercept == 0 ? 0.0 : Intercept);
+  }
+  return Text;
+}
+
+// The drawing and the results reach a screen reader as descriptions: the
+// drawing says which lines it shows, and the button, which keeps the focus,
+// says both results.
+void DescribeDrawing(TForm1& Form, const std::string& Lines, bool EarlierLines) {
+  Form.PaintBox1->setAccessibleDescription(
+      QString::fromStdString(Lines + (EarlierLines ? "; прямые прежних команд остаются" : "")));
+}
+void DescribeResults(TForm1& Form) {
+  Form.Button1->setAccessibleDescription(
+      QString::fromStdString(Form.Label5->Caption() + "\n" + Form.Label6->Caption()));
+}
+
+}  // namespace
+
 void TForm1::Button1Click(QObject* /*Sender*/) {
   using namespace fpu;
 
@@ -70,23 +104,29 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   // are turned into pixels. A line far outside the paint box is drawn where
   // it runs, cut to the rows a pixel coordinate holds (see PixelLine).
   TCanvas& Canvas = PaintBox1->Canvas;
+  const bool EarlierLines = !PaintBox1->Drawing().isNull();
+  std::string Drawn = "зелёная прямая " + Equation(M, K);
   Canvas.Pen.Color = clGreen;
   {
     const TPixelLine Line = PixelLine(-100, Y1a, 100, Y1b);
     Canvas.Line(Line.X1, Line.Y1, Line.X2, Line.Y2);
   }
+  DescribeDrawing(*this, Drawn, EarlierLines);
   Canvas.Pen.Color = clRed;
   {
     const TPixelLine Line = PixelLine(-100, Y2a, 100, Y2b);
     Canvas.Line(Line.X1, Line.Y1, Line.X2, Line.Y2);
   }
+  DescribeDrawing(*this, Drawn + ", красная прямая " + Equation(P, Q), EarlierLines);
 
   // The angle stays in extended precision on its way into the text.
   const long double Angle = ArcTan2(T, 1.0L);
   Label5->SetCaption("Угол между прямыми(рад): " + RealToText(Angle));
+  DescribeResults(*this);
 
   if (M == P) {
     Label6->SetCaption("Прямые параллельны");
+    DescribeResults(*this);
     return;
   }
   // The crossing point: x = (q − k) / (m − p), then y = x·m + k.
@@ -97,4 +137,5 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   // "являютcя" is written with a Latin c, as the program always showed it.
   Label6->SetCaption("Прямые не являютcя параллельными. Точка пересечения прямых: (" +
                      RealToText(X) + ";" + RealToText(Y) + ")");
+  DescribeResults(*this);
 }

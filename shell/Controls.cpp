@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
@@ -22,6 +24,13 @@ bool IsEnterKey(int Key) { return Key == Qt::Key_Return || Key == Qt::Key_Enter;
 // The modifier keys held; the keypad flag only says where the key sits.
 Qt::KeyboardModifiers HeldModifiers(const QKeyEvent* Event) {
   return Event->modifiers() & ~Qt::KeypadModifier;
+}
+
+// A screen reader meets a paint box as a picture, with the name and the
+// description its form gives it; as a plain widget it would be a filler.
+QAccessibleInterface* PaintBoxAccessible(const QString& /*ClassName*/, QObject* Object) {
+  auto* Box = qobject_cast<TPaintBox*>(Object);
+  return Box ? new QAccessibleWidget(Box, QAccessible::Graphic) : nullptr;
 }
 
 }  // namespace
@@ -518,7 +527,10 @@ void TCanvas::Line(int X1, int Y1, int X2, int Y2) {
   if (!Changed.isEmpty()) Owner_.update(Changed);
 }
 
-TPaintBox::TPaintBox(QWidget* Parent) : QWidget(Parent) {}
+TPaintBox::TPaintBox(QWidget* Parent) : QWidget(Parent) {
+  static const bool Installed = (QAccessible::installFactory(PaintBoxAccessible), true);
+  (void)Installed;
+}
 
 QImage& TPaintBox::Surface() {
   // A box without area has nothing to draw on, and every line is clipped away.

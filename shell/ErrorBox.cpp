@@ -2,6 +2,8 @@
 #include "ErrorBox.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -216,13 +218,31 @@ class TPromptDialog : public QDialog {
     Box->addLayout(Top);
     Box->addSpacing(style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, this));
     Box->addLayout(Buttons);
+
+    // A screen reader meets the box as an alert that says its whole text.
+    setAccessibleDescription(QString(Text).replace(QChar(u'\r'), QChar(u'\n')));
+  }
+
+ protected:
+  void showEvent(QShowEvent* Event) override {
+    QDialog::showEvent(Event);
+    // As the toolkit's own message box does, so that the alert is read out.
+    QAccessibleEvent Alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&Alert);
   }
 };
+
+QAccessibleInterface* BoxAccessible(const QString& /*ClassName*/, QObject* Object) {
+  auto* Box = dynamic_cast<TPromptDialog*>(Object);
+  return Box ? new QAccessibleWidget(Box, QAccessible::AlertMessage) : nullptr;
+}
 
 }  // namespace
 
 int ShowMessageBox(QWidget* Parent, const std::string& Text, const std::string& Caption,
                    int Flags) {
+  static const bool Installed = (QAccessible::installFactory(BoxAccessible), true);
+  (void)Installed;
   // On the heap, watched: the box must not be deleted twice should its
   // parent go while it is up.
   QPointer<TPromptDialog> Box = new TPromptDialog(Parent, QString::fromStdString(Text),

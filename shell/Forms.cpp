@@ -1,11 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "Forms.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 
 #include "Controls.h"
 
-TForm::TForm(QWidget* Parent) : QWidget(Parent) {}
+namespace {
+
+// A screen reader meets a form as a window (a frame) named by its title; as
+// a plain widget it would be a nameless filler.
+QAccessibleInterface* FormAccessible(const QString& /*ClassName*/, QObject* Object) {
+  auto* Form = qobject_cast<TForm*>(Object);
+  if (!Form || !Form->isWindow()) return nullptr;
+  return new QAccessibleWidget(Form, QAccessible::Window);
+}
+
+}  // namespace
+
+TForm::TForm(QWidget* Parent) : QWidget(Parent) {
+  static const bool Installed = (QAccessible::installFactory(FormAccessible), true);
+  (void)Installed;
+}
 
 void TForm::Loaded() {
   // setGeometry places the client area itself; the frame goes around it.

@@ -23,6 +23,8 @@ cleanup() {
 trap cleanup EXIT
 [[ -z ${E2E_FAILURE_SHOT:-} ]] || rm -f "$E2E_FAILURE_SHOT"
 
+# The logs a failure shows, each $work/NAME.log; a test may add its own.
+logs=(program xvfb openbox)
 # Lines of the logs that come on every healthy run.
 harmless_lines=(
   # Xvfb -displayfd tries display numbers that other servers hold first.
@@ -59,7 +61,7 @@ fail() {
     echo "the screen at the failure: $E2E_FAILURE_SHOT" >&2
   fi
   local log
-  for log in program xvfb openbox; do
+  for log in "${logs[@]}"; do
     [[ -s $work/$log.log ]] && show_log "$log"
   done
   exit 1

@@ -12,7 +12,9 @@
 #include <QTest>
 #include <memory>
 
+#include "Application.h"
 #include "NumberText.h"
+#include "QtTestMain.h"
 #include "Unit1.h"
 
 inline const QPoint PaintBoxOrigin(11, 10);
@@ -45,3 +47,12 @@ class TMainWindowTest : public ::testing::Test {
 
   std::unique_ptr<TForm1> Form;
 };
+
+// The main of a test program of the main window: the tests run under one
+// application object, initialised as the program's entry does it.
+inline int RunMainWindowTests(int& Argc, char** Argv) {
+  StartWidgetTests(Argc, Argv);
+  TApplication App(Argc, Argv);
+  Application->Initialize();
+  return RUN_ALL_TESTS();
+}

@@ -624,9 +624,4 @@ TEST_F(MainWindow, EachFailureLeavesWhatTheStepsBeforeItDid) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  StartWidgetTests(argc, argv);
-  TApplication App(argc, argv);
-  Application->Initialize();
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunMainWindowTests(argc, argv); }

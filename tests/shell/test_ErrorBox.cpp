@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -266,6 +267,30 @@ TEST_F(ErrorBox, AnswersOneForOkAndTwoForEverythingElse) {
         << C.Name;
     EXPECT_EQ(Watcher.Shown(), 1) << C.Name;
   }
+}
+
+// A screen reader meets the box as an alert, named by its caption, that
+// says its whole text. (That it is told when the box comes up is seen over
+// the accessibility bus, in the end-to-end test.)
+TEST_F(ErrorBox, IsAnAlertThatSaysItsText) {
+  QAccessible::Role Role = QAccessible::NoRole;
+  QString Name, Description;
+  TBoxWatcher Watcher([&](QDialog* Box) {
+    QAccessibleInterface* A = QAccessible::queryAccessibleInterface(Box);
+    if (A) {
+      Role = A->role();
+      Name = A->text(QAccessible::Name);
+      Description = A->text(QAccessible::Description);
+    }
+    Box->reject();
+  });
+  App->MessageBox(ErrorBoxText("\"<b>x</b>\" is an invalid float"), "plot.old",
+                  MB_OKCANCEL + MB_ICONERROR);
+  EXPECT_EQ(Role, QAccessible::AlertMessage);
+  EXPECT_EQ(Name, "plot.old");
+  EXPECT_EQ(Description,
+            "\"<b>x</b>\" is an invalid float.\n\nPress OK to ignore and risk data corruption.\n"
+            "Press Cancel to kill the program.");
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+// The main window as a screen reader meets it: the window itself, the
+// drawing that says which lines it shows, and the results that reach the
+// reader after a command while the focus stays on "Enter". (The change
+// events that tell the reader are seen over the accessibility bus, in the
+// end-to-end test.)
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <memory>
+#include <string>
+
+#include "Application.h"
+#include "Controls.h"
+#include "MainWindowTest.h"
+#include "NumberText.h"
+#include "QtTestMain.h"
+#include "Unit1.h"
+
+namespace {
+
+const std::string Angle = "Угол между прямыми(рад): 0.32175055439664";
+const std::string Crossing = "Прямые не являютcя параллельными. Точка пересечения прямых: (2;5)";
+
+class ScreenReader : public TMainWindowTest {
+ protected:
+  void SetUp() override {
+    Application->OnException = [this](std::exception_ptr) { ++Failures; };
+    TMainWindowTest::SetUp();
+  }
+  void TearDown() override {
+    TMainWindowTest::TearDown();
+    Application->OnException = nullptr;
+  }
+
+  static void Enter(TForm1& Form, const char* M, const char* K, const char* P, const char* Q) {
+    Form.Edit1->setText(QString::fromUtf8(M));
+    Form.Edit2->setText(QString::fromUtf8(K));
+    Form.Edit3->setText(QString::fromUtf8(P));
+    Form.Edit4->setText(QString::fromUtf8(Q));
+    Form.Button1->click();
+  }
+  static QString Text(QObject* Object, QAccessible::Text What) {
+    QAccessibleInterface* A = QAccessible::queryAccessibleInterface(Object);
+    return A ? A->text(What) : QString("(none)");
+  }
+  static std::string Description(QObject* Object) {
+    return Text(Object, QAccessible::Description).toStdString();
+  }
+
+  int Failures = 0;
+};
+
+TEST_F(ScreenReader, TheWindowIsAWindowNamedForm1) {
+  QAccessibleInterface* A = QAccessible::queryAccessibleInterface(Form.get());
+  ASSERT_NE(A, nullptr);
+  EXPECT_EQ(A->role(), QAccessible::Window);
+  EXPECT_EQ(A->text(QAccessible::Name), "Form1");
+  // Its controls are its children, as before.
+  EXPECT_EQ(A->childCount(), 12);
+}
+
+TEST_F(ScreenReader, TheDrawingIsAPictureThatSaysWhichLinesItShows) {
+  QAccessibleInterface* A = QAccessible::queryAccessibleInterface(F().PaintBox1);
+  ASSERT_NE(A, nullptr);
+  EXPECT_EQ(A->role(), QAccessible::Graphic);
+  EXPECT_EQ(A->text(QAccessible::Name), "Чертёж");
+  EXPECT_EQ(Description(F().PaintBox1), "Прямые ещё не нарисованы");
+
+  struct {
+    const char *M, *K, *P, *Q;
+    const char* Lines;
+  } Cases[] = {
+      {"2", "1", "1", "3", "зелёная прямая y = 2x + 1, красная прямая y = x + 3"},
+      {"-1", "-3", "0", "0", "зелёная прямая y = -x - 3, красная прямая y = 0"},
+      {"0.5", "0", "-2.5", "1e15", "зелёная прямая y = 0.5x, красная прямая y = -2.5x + 1E15"},
+      {"-0", "-0", "1e-7", "-0.25", "зелёная прямая y = 0, красная прямая y = 1E-7x - 0.25"},
+      {"0", "7", "1", "-1", "зелёная прямая y = 7, красная прямая y = x - 1"},
+  };
+  for (const auto& C : Cases) {
+    TForm1 Fresh;
+    Enter(Fresh, C.M, C.K, C.P, C.Q);
+    EXPECT_EQ(Description(Fresh.PaintBox1), C.Lines) << C.M << " " << C.K;
+  }
+
+  // The numbers as the window writes them, under a comma setting too.
+  FormatSettings.DecimalSeparator = ',';
+  FormatSettings.ThousandSeparator = '.';
+  TForm1 Comma;
+  Enter(Comma, "0,5", "1,5", "2", "0");
+  EXPECT_EQ(Description(Comma.PaintBox1), "зелёная прямая y = 0,5x + 1,5, красная прямая y = 2x");
+}
+
+TEST_F(ScreenReader, TheDrawingSaysWhatTheCommandsLeftInIt) {
+  // Lines stay from one command to the next.
+  Enter(F(), "2", "1", "1", "3");
+  Enter(F(), "0", "5", "0", "6");
+  EXPECT_EQ(Description(F().PaintBox1),
+            "зелёная прямая y = 5, красная прямая y = 6; прямые прежних команд остаются");
+
+  struct {
+    const char* Name;
+    const char *M, *K, *P, *Q;
+    const char* Lines;
+  } Failing[] = {
+      {"no line drawn", "abc", "1", "1", "1", "Прямые ещё не нарисованы"},
+      {"the crossing fails", "1e-300", "0", "0", "1e10",
+       "зелёная прямая y = 1E-300x, красная прямая y = 10000000000"},
+  };
+  for (const auto& C : Failing) {
+    TForm1 Fresh;
+    Failures = 0;
+    Enter(Fresh, C.M, C.K, C.P, C.Q);
+    EXPECT_EQ(Failures, 1) << C.Name;
+    EXPECT_EQ(Description(Fresh.PaintBox1), C.Lines) << C.Name;
+  }
+}
+
+TEST_F(ScreenReader, TheResultsReachTheReaderThroughTheButtonAndTheLabels) {
+  EXPECT_EQ(Description(F().Button1), "");
+  Enter(F(), "2", "1", "1", "3");
+  ASSERT_EQ(QApplication::focusWidget(), F().Button1);
+  EXPECT_EQ(Description(F().Button1), Angle + "\n" + Crossing);
+  EXPECT_EQ(Text(F().Label5, QAccessible::Name).toStdString(), Angle);
+  EXPECT_EQ(Text(F().Label6, QAccessible::Name).toStdString(), Crossing);
+
+  // Parallel lines, and a failure after the angle: the button says what the
+  // labels show.
+  Enter(F(), "1", "0", "1", "5");
+  EXPECT_EQ(Description(F().Button1), "Угол между прямыми(рад): 0\nПрямые параллельны");
+  TForm1 Fresh;
+  Enter(Fresh, "1e-300", "0", "0", "1e10");
+  EXPECT_EQ(Description(Fresh.Button1), Fresh.Label5->Caption() + "\nLabel5");
+  EXPECT_NE(Fresh.Label5->Caption(), "Label5");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunMainWindowTests(argc, argv); }
