@@ -26,6 +26,7 @@
 #include "Application.h"
 #include "Controls.h"
 #include "FloatingPoint.h"
+#include "MainWindow.h"
 #include "NumberText.h"
 #include "Unit1.h"
 
@@ -102,12 +103,7 @@ void PrintRow(const char* Name, double Paste, double Idle, const TFigures& F) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fpu::InitFloatingPoint();
-  ReadFormatSettings();
-  TApplication App(argc, argv);
-  Application->Initialize();
-  Application->CreateForm(Form1);
-  Form1->show();
+  const auto App = ShowMainWindow(argc, argv);
   Form1->activateWindow();
   QApplication::processEvents();
   TCloseCatcher Catcher;

@@ -17,6 +17,7 @@
 #include "Application.h"
 #include "Controls.h"
 #include "FloatingPoint.h"
+#include "MainWindow.h"
 #include "NumberText.h"
 #include "Unit1.h"
 
@@ -36,12 +37,7 @@ double Median(std::vector<double> V) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fpu::InitFloatingPoint();
-  ReadFormatSettings();
-  TApplication App(argc, argv);
-  Application->Initialize();
-  Application->CreateForm(Form1);
-  Form1->show();
+  const auto App = ShowMainWindow(argc, argv);
   QApplication::processEvents();
 
   const int Mega = 1 << 20;

@@ -7,10 +7,6 @@
 #include <new>
 
 #include "Application.h"
-#include "FloatingPoint.h"
-#include "NumberText.h"
-#include "Process.h"
-#include "Unit1.h"
 
 namespace {
 bool NoMemoryForTheBox() { return Application && Application->IdleLock() > 0; }
@@ -36,15 +32,3 @@ void operator delete(void* Memory, std::size_t) noexcept { std::free(Memory); }
 void operator delete[](void* Memory, std::size_t) noexcept { std::free(Memory); }
 void operator delete(void* Memory, const std::nothrow_t&) noexcept { std::free(Memory); }
 void operator delete[](void* Memory, const std::nothrow_t&) noexcept { std::free(Memory); }
-
-int main(int argc, char** argv) {
-  OpenClosedStandardDescriptors();
-  fpu::InitFloatingPoint();
-  ReadFormatSettings();
-  TApplication App(argc, argv);
-
-  Application->Initialize();
-  Application->CreateForm(Form1);
-  Application->Run();
-  return 0;
-}

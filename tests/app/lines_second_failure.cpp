@@ -1,36 +1,29 @@
 // SPDX-License-Identifier: MIT
 // The program as it ships, with one thing more for the end-to-end test of a
 // second failure: once an error box is up, a timer handler fails inside the
-// box's own loop, as a repaint or any other handler run there could.
+// box's own loop, as a repaint or any other handler run there could. The
+// watch starts with the application itself, before the main window exists.
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include "Application.h"
 #include "Exceptions.h"
-#include "FloatingPoint.h"
-#include "NumberText.h"
-#include "Process.h"
-#include "Unit1.h"
 
-int main(int argc, char** argv) {
-  OpenClosedStandardDescriptors();
-  fpu::InitFloatingPoint();
-  ReadFormatSettings();
-  TApplication App(argc, argv);
+namespace {
 
-  Application->Initialize();
-  Application->CreateForm(Form1);
-
-  QTimer WatchForTheBox;
-  QObject::connect(&WatchForTheBox, &QTimer::timeout, [&] {
+void WatchForTheBox() {
+  auto* Watch = new QTimer(qApp);
+  QObject::connect(Watch, &QTimer::timeout, [Watch] {
     if (!QApplication::activeModalWidget()) return;
-    WatchForTheBox.stop();
+    Watch->stop();
     QTimer::singleShot(300, [] {
       Application->DeliverMessage([] { throw EOverflow("Floating point overflow"); });
     });
   });
-  WatchForTheBox.start(20);
-
-  Application->Run();
-  return 0;
+  Watch->start(20);
 }
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(WatchForTheBox)
