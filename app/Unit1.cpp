@@ -105,19 +105,18 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   // it runs, cut to the rows a pixel coordinate holds (see PixelLine).
   TCanvas& Canvas = PaintBox1->Canvas;
   const bool EarlierLines = !PaintBox1->Drawing().isNull();
-  std::string Drawn = "зелёная прямая " + Equation(M, K);
   Canvas.Pen.Color = clGreen;
   {
     const TPixelLine Line = PixelLine(-100, Y1a, 100, Y1b);
     Canvas.Line(Line.X1, Line.Y1, Line.X2, Line.Y2);
   }
-  DescribeDrawing(*this, Drawn, EarlierLines);
   Canvas.Pen.Color = clRed;
   {
     const TPixelLine Line = PixelLine(-100, Y2a, 100, Y2b);
     Canvas.Line(Line.X1, Line.Y1, Line.X2, Line.Y2);
   }
-  DescribeDrawing(*this, Drawn + ", красная прямая " + Equation(P, Q), EarlierLines);
+  DescribeDrawing(*this, "зелёная прямая " + Equation(M, K) + ", красная прямая " + Equation(P, Q),
+                  EarlierLines);
 
   // The angle stays in extended precision on its way into the text.
   const long double Angle = ArcTan2(T, 1.0L);

@@ -111,7 +111,7 @@ inline bool TryStoreDouble(long double V, double& Stored) {
                : "=m"(Stored), "=a"(Status)
                : "t"(V)
                : "st", "memory");
-  if (Status & 0x0008) {
+  if (Status & OverflowBit) {
     asm volatile("fnclex" : : : "memory");
     return false;
   }
