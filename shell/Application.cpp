@@ -74,7 +74,7 @@ void TApplication::Caught(QObject* Sender) {
 
 TApplication::TApplication(int& Argc, char** Argv) {
   Application = this;
-  const std::string Program = ProgramFile(Argc > 0 && Argv && Argv[0] ? Argv[0] : "");
+  const std::string Program = ProgramFile(Argc, Argv);
   ExeTitle_ = TitleFromPath(Program);
   // From the arguments as the program was started with them, before Qt takes
   // its own out.

@@ -119,7 +119,7 @@ TCommandLineOutcome ReadCommandLine(const std::vector<std::string>& Arguments,
 
 std::optional<int> HandleCommandLine(int Argc, char** Argv) {
   std::vector<std::string> Arguments(Argv, Argv + Argc);
-  const std::string ExeTitle = TitleFromPath(ProgramFile(Argc > 0 ? Argv[0] : ""));
+  const std::string ExeTitle = TitleFromPath(ProgramFile(Argc, Argv));
   const TCommandLineOutcome Outcome = ReadCommandLine(Arguments, ExeTitle);
   switch (Outcome.Action) {
     case TCommandLineOutcome::TAction::Run:

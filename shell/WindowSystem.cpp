@@ -45,7 +45,6 @@ void HoldMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
     return;
   }
   // Qt aborts after a fatal message; end first, with the one line.
-  (void)Message;
   const std::string Line =
       NoWindowSystemMessage(Start->ExeTitle, Start->Platform, std::getenv("DISPLAY"),
                             std::getenv("WAYLAND_DISPLAY")) +

@@ -15,6 +15,10 @@ std::string ProgramFile(const std::string& Argv0) {
   return Argv0;
 }
 
+std::string ProgramFile(int Argc, char** Argv) {
+  return ProgramFile(Argc > 0 && Argv && Argv[0] ? Argv[0] : "");
+}
+
 std::string TitleFromPath(const std::string& Path) {
   const size_t Slash = Path.rfind('/');
   const std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);

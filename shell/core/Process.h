@@ -14,6 +14,8 @@
 // neither a symbolic link nor a made-up argv[0] can change; Argv0 only where
 // that record cannot be read.
 std::string ProgramFile(const std::string& Argv0);
+// The same from main's arguments, whose first may be missing.
+std::string ProgramFile(int Argc, char** Argv);
 
 // The title for the program file at Path: its name without its folder and
 // its last extension.
