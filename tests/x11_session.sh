@@ -196,6 +196,17 @@ type_to() {
   xdotool type --delay 10 -- "$2"
 }
 
+# enter M K P Q: types the four fields as a user does (Tab into each; its text
+# is selected, so typing replaces it; "-" leaves it empty), then Tab back to
+# Enter and presses it.
+enter() {
+  for text in "$@"; do
+    keys_to "$window" Tab
+    if [[ $text == - ]]; then keys_to "$window" BackSpace; else type_to "$window" "$text"; fi
+  done
+  keys_to "$window" Tab Return
+}
+
 # frame_of WINDOW: the window manager's frame around a client window.
 frame_of() { xwininfo -id "$1" -tree | awk '/Parent window id/{print $4}'; }
 

@@ -116,11 +116,6 @@ std::string Demangled(const char* Name) {
   return Status == 0 && Plain ? std::string(Plain.get()) : std::string(Name);
 }
 
-std::string BaseName(const std::string& Path) {
-  const std::size_t Slash = Path.rfind('/');
-  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
-}
-
 }  // namespace
 
 TCodeLocation LocateCode(const void* ReturnAddress) {
@@ -136,7 +131,7 @@ TCodeLocation LocateCode(const void* ReturnAddress) {
   // The program file itself has no name among the loaded files.
   const bool IsProgram = !Map->l_name || Map->l_name[0] == '\0';
   const std::string Path = IsProgram ? std::string("/proc/self/exe") : std::string(Map->l_name);
-  Where.Module = BaseName(IsProgram ? ProgramFile(Path) : Path);
+  Where.Module = FileNameOf(IsProgram ? ProgramFile(Path) : Path);
   Where.Offset = Address - Map->l_addr;
 
   ElfW(Addr) Start = 0;

@@ -19,9 +19,13 @@ std::string ProgramFile(int Argc, char** Argv) {
   return ProgramFile(Argc > 0 && Argv && Argv[0] ? Argv[0] : "");
 }
 
-std::string TitleFromPath(const std::string& Path) {
+std::string FileNameOf(const std::string& Path) {
   const size_t Slash = Path.rfind('/');
-  const std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+std::string TitleFromPath(const std::string& Path) {
+  const std::string Name = FileNameOf(Path);
   const size_t Dot = Name.rfind('.');
   return Dot == std::string::npos ? Name : Name.substr(0, Dot);
 }

@@ -17,6 +17,9 @@ std::string ProgramFile(const std::string& Argv0);
 // The same from main's arguments, whose first may be missing.
 std::string ProgramFile(int Argc, char** Argv);
 
+// The name of the file at Path, without its folder.
+std::string FileNameOf(const std::string& Path);
+
 // The title for the program file at Path: its name without its folder and
 // its last extension.
 std::string TitleFromPath(const std::string& Path);

@@ -45,11 +45,7 @@ check "client geometry x,y,width,height" 309,186,662,451 "$(client_geometry "$wi
 # row 1, the second at row 3; the paint box sits at (11, 10) in the client
 # area.
 enter_and_check() {
-  for text in 2 1 1 3; do
-    keys_to "$window" Tab
-    type_to "$window" "$text"
-  done
-  keys_to "$window" Tab Return
+  enter 2 1 1 3
   local client=$work/client.png
   drawn() {
     grab_window "$window" "$client" &&

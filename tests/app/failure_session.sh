@@ -24,17 +24,6 @@ painted() {
   grab_window "$window" "$work/client.png" && (($(colours "$work/client.png" 651x18+11+399) > 1))
 }
 
-# enter M K P Q: types the four fields as a user does (Tab into each; its text
-# is selected, so typing replaces it; "-" leaves it empty), then Tab back to
-# Enter and presses it.
-enter() {
-  for text in "$@"; do
-    keys_to "$window" Tab
-    if [[ $text == - ]]; then keys_to "$window" BackSpace; else type_to "$window" "$text"; fi
-  done
-  keys_to "$window" Tab Return
-}
-
 # box CAPTION: waits for the error box, managed and focused, and sets $box
 # to its window.
 box() { ready_window box "$1"; }
