@@ -23,7 +23,7 @@ struct TPow5Table {
 };
 constexpr TPow5Table Pow5;
 
-int BitLength(std::uint64_t X) { return X ? 64 - __builtin_clzll(X) : 0; }
+int BitLength(std::uint64_t X) { return static_cast<int>(std::bit_width(X)); }
 int BitLength(u128 X) {
   const std::uint64_t High = static_cast<std::uint64_t>(X >> 64);
   return High ? 64 + BitLength(High) : BitLength(static_cast<std::uint64_t>(X));
@@ -208,9 +208,15 @@ TScaled ScaleExactly(std::uint64_t Significand, int Exponent, int Power) {
   return {static_cast<std::uint64_t>(Whole), Rest >= Den - Rest};
 }
 
+// 10^25 - 22204460493 = JustBelowHigh * 10^10 + JustBelowLow, the bound of
+// the "just below a power of ten" rule at 25 digits: an odd number that no
+// value times 10^(25 - Power) can equal, so the comparison is strict either
+// way. Both the exact test and the fast one take it from here.
+constexpr std::uint64_t JustBelowHigh = 999999999999997ULL, JustBelowLow = 7795539507ULL;
+
 bool JustBelowExactly(std::uint64_t Significand, int Exponent, int Power) {
   mpz_class Left = PowerOf(10, 25 - Power) * Significand;
-  mpz_class Right("9999999999999977795539507", 10);
+  mpz_class Right = mpz_class(JustBelowHigh) * 10000000000UL + JustBelowLow;
   if (Exponent >= 0)
     Left <<= static_cast<mp_bitcnt_t>(Exponent);
   else
@@ -234,9 +240,7 @@ TScaled ScaleByPowerOfTen(std::uint64_t Significand, int Exponent, int Power) {
 }
 
 bool JustBelowPowerOfTen(std::uint64_t Significand, int Exponent, int Power) {
-  // 10^25 - 22204460493, an odd number that no value times 10^(25 - Power)
-  // can equal: the comparison is strict either way.
-  constexpr u128 Bound = static_cast<u128>(999999999999997ULL) * 10000000000ULL + 7795539507ULL;
+  constexpr u128 Bound = static_cast<u128>(JustBelowHigh) * 10000000000ULL + JustBelowLow;
   TApproximation A;
   if (Approximate(Significand, Exponent, 25 - Power, A)) {
     if (A.Whole > Bound || (A.Whole == Bound && A.Fraction > 0)) return true;

@@ -15,6 +15,7 @@
 // product. The text is written straight into the caller's buffer.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -36,7 +37,7 @@ struct TPow10Table {
 };
 constexpr TPow10Table Pow10;
 
-int BitLength(std::uint64_t X) { return X ? 64 - __builtin_clzll(X) : 0; }
+int BitLength(std::uint64_t X) { return static_cast<int>(std::bit_width(X)); }
 
 // "00" to "99", for writing two digits at a time.
 struct TDigitPairs {
