@@ -3,8 +3,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -438,6 +440,7 @@ const QTextLayout* TLabel::CaptionLayout() {
   Made->endLayout();
   if (!One) return nullptr;
   Layout_ = std::move(Made);
+  LaidOutGlyphs_ = {};
   LaidOutText_ = Text;
   LaidOutFont_ = font();
   return Layout_.get();
@@ -488,7 +491,131 @@ void TLabel::paintEvent(QPaintEvent* Event) {
   Option.initFrom(this);
   Painter.setPen(QPen(Option.palette.brush(foregroundRole()), Painter.pen().widthF()));
   Painter.setClipRect(contentsRect(), Qt::IntersectClip);
-  Layout->lineAt(0).draw(&Painter, contentsRect().topLeft());
+  PaintLayout(Painter, *Layout, Event->region());
+}
+
+namespace {
+
+// Whether glyph I of two runs is the same glyph at the same place.
+template <class TGlyphs>
+bool SameGlyph(const TGlyphs& A, const TGlyphs& B, qsizetype I) {
+  return A.Indexes[I] == B.Indexes[I] && A.Positions[I] == B.Positions[I];
+}
+
+// The leftmost column, in the label's coordinates, that glyphs From… of a
+// run may touch: their ink's left edges, less what hinting and the
+// anti-aliasing may add.
+template <class TGlyphs>
+int LeftmostInk(const TGlyphs& Glyphs, qsizetype From) {
+  constexpr int Margin = 3;
+  qreal Left = std::numeric_limits<qreal>::infinity();
+  for (qsizetype I = From; I < Glyphs.Indexes.size(); ++I)
+    Left =
+        std::min(Left, Glyphs.Positions[I].x() +
+                           std::min<qreal>(0, Glyphs.Font.boundingRect(Glyphs.Indexes[I]).left()));
+  return std::isfinite(Left) ? int(std::floor(Left)) - Margin : std::numeric_limits<int>::max();
+}
+
+// Whether the pixels of Rect (in the surface's coordinates) are the same in
+// Surface and in Copy, a copy of the surface's pixels from Copied on.
+bool SamePixels(const QImage& Surface, const QImage& Copy, const QPoint& Copied,
+                const QRect& Rect) {
+  const qsizetype Bytes = qsizetype(Rect.width()) * Surface.depth() / 8;
+  const qsizetype Skip = qsizetype(Rect.left() - Copied.x()) * Surface.depth() / 8;
+  for (int Y = Rect.top(); Y <= Rect.bottom(); ++Y)
+    if (std::memcmp(Surface.constScanLine(Y) + qsizetype(Rect.left()) * Surface.depth() / 8,
+                    Copy.constScanLine(Y - Copied.y()) + Skip, size_t(Bytes)) != 0)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+void TLabel::PaintLayout(QPainter& Painter, const QTextLayout& Layout, const QRegion& Region) {
+  const QTextLine Line = Layout.lineAt(0);
+  const QPointF Origin = contentsRect().topLeft();
+  // Painting the caption blends every glyph into the pixels under it, which
+  // costs far more than copying pixels. Where the last caption painted on
+  // the same surface had the same glyphs at the same places, over the same
+  // pixels, the result is the same: those pixels are copied from that paint,
+  // and only the rest is painted. That needs a surface in memory (the
+  // window's, not a printer or a picture), painted in whole pixels over one
+  // rectangle.
+  QPaintEngine* Engine = Painter.paintEngine();
+  const QPaintDevice* Device = Engine ? Engine->paintDevice() : nullptr;
+  const QTransform ToDevice = Painter.deviceTransform();
+  const bool InMemory =
+      Device && Device->devType() == QInternal::Image && Engine->type() == QPaintEngine::Raster &&
+      ToDevice.type() <= QTransform::TxTranslate && ToDevice.dx() == std::floor(ToDevice.dx()) &&
+      ToDevice.dy() == std::floor(ToDevice.dy()) && Region.rectCount() == 1 &&
+      Painter.compositionMode() == QPainter::CompositionMode_SourceOver && Painter.opacity() == 1;
+  const QImage* Surface = InMemory ? static_cast<const QImage*>(Device) : nullptr;
+  const QPoint Offset = InMemory ? QPoint(int(ToDevice.dx()), int(ToDevice.dy())) : QPoint();
+  const QRect Area =
+      Surface ? (Region.boundingRect() & contentsRect()).translated(Offset) & Surface->rect()
+              : QRect();
+  if (!Surface || Surface->devicePixelRatio() != 1 || Surface->depth() < 8 || Area.isEmpty()) {
+    Line.draw(&Painter, Origin);
+    return;
+  }
+
+  if (!LaidOutGlyphs_.Known) {
+    const QList<QGlyphRun> Runs = Layout.glyphRuns();
+    if (Runs.size() == 1) {
+      LaidOutGlyphs_.Font = Runs[0].rawFont();
+      LaidOutGlyphs_.Indexes = Runs[0].glyphIndexes();
+      LaidOutGlyphs_.Positions = Runs[0].positions();
+      LaidOutGlyphs_.Known = LaidOutGlyphs_.Indexes.size() == LaidOutGlyphs_.Positions.size();
+    }
+  }
+  const TGlyphs& Now = LaidOutGlyphs_;
+  auto Made = std::make_unique<TPainted>();
+  Made->Area = Area;
+  Made->Under = Surface->copy(Area);
+  Made->Surface = Device;
+  Made->Format = Surface->format();
+  Made->Offset = Offset;
+  Made->Font = font();
+  Made->Pen = Painter.pen().brush();
+  Made->Hints = int(Painter.renderHints());
+  Made->Glyphs = Now;
+
+  // The columns kept from the last paint: left of every glyph that differs.
+  QRect Kept;
+  const TPainted* Last = Painted_.get();
+  if (Now.Known && Last && Last->Glyphs.Known && Last->Surface == Device &&
+      Last->Format == Made->Format && Last->Offset == Offset && Last->Font == Made->Font &&
+      Last->Pen == Made->Pen && Last->Hints == Made->Hints && Last->Glyphs.Font == Now.Font &&
+      Last->Area.top() == Area.top() && Last->Area.bottom() == Area.bottom() &&
+      Last->Area.left() == Area.left()) {
+    const qsizetype Common = std::min(Now.Indexes.size(), Last->Glyphs.Indexes.size());
+    qsizetype Same = 0;
+    while (Same < Common && SameGlyph(Now, Last->Glyphs, Same)) ++Same;
+    const int Right =
+        std::min({LeftmostInk(Now, Same), LeftmostInk(Last->Glyphs, Same)}) + Offset.x();
+    Kept = QRect(QPoint(Area.left(), Area.top()),
+                 QPoint(std::min({Right - 1, Area.right(), Last->Area.right()}), Area.bottom()));
+    if (!Kept.isEmpty() && !SamePixels(*Surface, Last->Under, Last->Area.topLeft(), Kept))
+      Kept = QRect();
+  }
+  if (!Kept.isEmpty()) {
+    Painter.save();
+    Painter.setCompositionMode(QPainter::CompositionMode_Source);
+    Painter.drawImage(Kept.translated(-Offset), Last->Shown,
+                      Kept.translated(-Last->Area.topLeft()));
+    Painter.restore();
+    const QRect Rest(QPoint(Kept.right() + 1, Area.top()), Area.bottomRight());
+    if (!Rest.isEmpty()) {
+      Painter.save();
+      Painter.setClipRect(Rest.translated(-Offset), Qt::IntersectClip);
+      Line.draw(&Painter, Origin);
+      Painter.restore();
+    }
+  } else {
+    Line.draw(&Painter, Origin);
+  }
+  Made->Shown = Surface->copy(Area);
+  Painted_ = std::move(Made);
 }
 
 // --- Label sizing ------------------------------------------------------------
