@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QBackingStore>
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QLayout>
@@ -502,19 +503,9 @@ bool SameGlyph(const TGlyphs& A, const TGlyphs& B, qsizetype I) {
   return A.Indexes[I] == B.Indexes[I] && A.Positions[I] == B.Positions[I];
 }
 
-// The leftmost column, in the label's coordinates, that glyphs From… of a
-// run may touch: their ink's left edges, less what hinting and the
-// anti-aliasing may add.
-template <class TGlyphs>
-int LeftmostInk(const TGlyphs& Glyphs, qsizetype From) {
-  constexpr int Margin = 3;
-  qreal Left = std::numeric_limits<qreal>::infinity();
-  for (qsizetype I = From; I < Glyphs.Indexes.size(); ++I)
-    Left =
-        std::min(Left, Glyphs.Positions[I].x() +
-                           std::min<qreal>(0, Glyphs.Font.boundingRect(Glyphs.Indexes[I]).left()));
-  return std::isfinite(Left) ? int(std::floor(Left)) - Margin : std::numeric_limits<int>::max();
-}
+// Hinting and anti-aliasing may put a glyph's pixels this far beyond the
+// edges of its ink.
+constexpr int InkMargin = 3;
 
 // Whether the pixels of Rect (in the surface's coordinates) are the same in
 // Surface and in Copy, a copy of the surface's pixels from Copied on.
@@ -531,6 +522,23 @@ bool SamePixels(const QImage& Surface, const QImage& Copy, const QPoint& Copied,
 
 }  // namespace
 
+std::pair<qreal, qreal> TLabel::Ink(const QRawFont& Font, quint32 Glyph) {
+  constexpr quint32 Glyphs = 0x10000;  // as many as a font can have
+  if (!(Font == InkFont_)) {
+    InkFont_ = Font;
+    Ink_.clear();
+  }
+  const auto Unknown = std::pair{std::numeric_limits<qreal>::quiet_NaN(), qreal(0)};
+  if (Glyph < Glyphs && Glyph < Ink_.size() && !std::isnan(Ink_[Glyph].first)) return Ink_[Glyph];
+  const QRectF Bounds = Font.boundingRect(Glyph);
+  const std::pair<qreal, qreal> Edges{Bounds.left(), Bounds.right()};
+  if (Glyph < Glyphs) {
+    if (Glyph >= Ink_.size()) Ink_.resize(Glyph + 1, Unknown);
+    Ink_[Glyph] = Edges;
+  }
+  return Edges;
+}
+
 void TLabel::PaintLayout(QPainter& Painter, const QTextLayout& Layout, const QRegion& Region) {
   const QTextLine Line = Layout.lineAt(0);
   const QPointF Origin = contentsRect().topLeft();
@@ -540,14 +548,17 @@ void TLabel::PaintLayout(QPainter& Painter, const QTextLayout& Layout, const QRe
   // pixels, the result is the same: those pixels are copied from that paint,
   // and only the rest is painted. That needs a surface in memory (the
   // window's, not a printer or a picture), painted in whole pixels over one
-  // rectangle.
+  // rectangle. (Any other paint, such as a grab of the window, paints the
+  // whole caption and leaves the last paint on the window as it is.)
   QPaintEngine* Engine = Painter.paintEngine();
   const QPaintDevice* Device = Engine ? Engine->paintDevice() : nullptr;
   const QTransform ToDevice = Painter.deviceTransform();
+  QBackingStore* Store = window()->backingStore();
   const bool InMemory =
-      Device && Device->devType() == QInternal::Image && Engine->type() == QPaintEngine::Raster &&
-      ToDevice.type() <= QTransform::TxTranslate && ToDevice.dx() == std::floor(ToDevice.dx()) &&
-      ToDevice.dy() == std::floor(ToDevice.dy()) && Region.rectCount() == 1 &&
+      Device && Store && Device == Store->paintDevice() && Device->devType() == QInternal::Image &&
+      Engine->type() == QPaintEngine::Raster && ToDevice.type() <= QTransform::TxTranslate &&
+      ToDevice.dx() == std::floor(ToDevice.dx()) && ToDevice.dy() == std::floor(ToDevice.dy()) &&
+      Region.rectCount() == 1 &&
       Painter.compositionMode() == QPainter::CompositionMode_SourceOver && Painter.opacity() == 1;
   const QImage* Surface = InMemory ? static_cast<const QImage*>(Device) : nullptr;
   const QPoint Offset = InMemory ? QPoint(int(ToDevice.dx()), int(ToDevice.dy())) : QPoint();
@@ -560,13 +571,18 @@ void TLabel::PaintLayout(QPainter& Painter, const QTextLayout& Layout, const QRe
   }
 
   if (!LaidOutGlyphs_.Known) {
-    const QList<QGlyphRun> Runs = Layout.glyphRuns();
-    if (Runs.size() == 1) {
-      LaidOutGlyphs_.Font = Runs[0].rawFont();
-      LaidOutGlyphs_.Indexes = Runs[0].glyphIndexes();
-      LaidOutGlyphs_.Positions = Runs[0].positions();
-      LaidOutGlyphs_.Known = LaidOutGlyphs_.Indexes.size() == LaidOutGlyphs_.Positions.size();
+    // The line's runs in their order, which is the order they are drawn in:
+    // left to right, one after the other.
+    const QList<QGlyphRun> Runs = Line.glyphRuns();
+    bool OneFont = !Runs.isEmpty();
+    for (const QGlyphRun& Run : Runs) {
+      if (&Run == &Runs.front()) LaidOutGlyphs_.Font = Run.rawFont();
+      OneFont = OneFont && Run.rawFont() == LaidOutGlyphs_.Font &&
+                Run.glyphIndexes().size() == Run.positions().size();
+      LaidOutGlyphs_.Indexes += Run.glyphIndexes();
+      LaidOutGlyphs_.Positions += Run.positions();
     }
+    LaidOutGlyphs_.Known = OneFont;
   }
   const TGlyphs& Now = LaidOutGlyphs_;
   auto Made = std::make_unique<TPainted>();
@@ -582,6 +598,7 @@ void TLabel::PaintLayout(QPainter& Painter, const QTextLayout& Layout, const QRe
 
   // The columns kept from the last paint: left of every glyph that differs.
   QRect Kept;
+  qsizetype Same = 0;  // glyphs the same as last time
   const TPainted* Last = Painted_.get();
   if (Now.Known && Last && Last->Glyphs.Known && Last->Surface == Device &&
       Last->Format == Made->Format && Last->Offset == Offset && Last->Font == Made->Font &&
@@ -589,10 +606,16 @@ void TLabel::PaintLayout(QPainter& Painter, const QTextLayout& Layout, const QRe
       Last->Area.top() == Area.top() && Last->Area.bottom() == Area.bottom() &&
       Last->Area.left() == Area.left()) {
     const qsizetype Common = std::min(Now.Indexes.size(), Last->Glyphs.Indexes.size());
-    qsizetype Same = 0;
     while (Same < Common && SameGlyph(Now, Last->Glyphs, Same)) ++Same;
-    const int Right =
-        std::min({LeftmostInk(Now, Same), LeftmostInk(Last->Glyphs, Same)}) + Offset.x();
+    // The leftmost column that a glyph from there on, new or old, may touch.
+    qreal Left = std::numeric_limits<qreal>::infinity();
+    for (const TGlyphs* Glyphs : {&Now, &Last->Glyphs})
+      for (qsizetype I = Same; I < Glyphs->Indexes.size(); ++I)
+        Left = std::min(Left, Glyphs->Positions[I].x() +
+                                  std::min<qreal>(0, Ink(Glyphs->Font, Glyphs->Indexes[I]).first));
+    const int Right = std::isfinite(Left)
+                          ? int(std::floor(Left)) - InkMargin + int(Origin.x()) + Offset.x()
+                          : std::numeric_limits<int>::max();
     Kept = QRect(QPoint(Area.left(), Area.top()),
                  QPoint(std::min({Right - 1, Area.right(), Last->Area.right()}), Area.bottom()));
     if (!Kept.isEmpty() && !SamePixels(*Surface, Last->Under, Last->Area.topLeft(), Kept))
@@ -606,9 +629,26 @@ void TLabel::PaintLayout(QPainter& Painter, const QTextLayout& Layout, const QRe
     Painter.restore();
     const QRect Rest(QPoint(Kept.right() + 1, Area.top()), Area.bottomRight());
     if (!Rest.isEmpty()) {
+      // Of the glyphs the same as before only those that reach into the
+      // rest; all the others. In their order, as the line draws them.
+      const int Column = Rest.left() - Offset.x() - int(Origin.x());
+      QList<quint32> Indexes;
+      QList<QPointF> Positions;
+      for (qsizetype I = 0; I < Now.Indexes.size(); ++I)
+        if (I >= Same || int(std::ceil(Now.Positions[I].x() +
+                                       std::max<qreal>(0, Ink(Now.Font, Now.Indexes[I]).second))) +
+                                 InkMargin >=
+                             Column) {
+          Indexes << Now.Indexes[I];
+          Positions << Now.Positions[I];
+        }
+      QGlyphRun Part;
+      Part.setRawFont(Now.Font);
+      Part.setGlyphIndexes(Indexes);
+      Part.setPositions(Positions);
       Painter.save();
       Painter.setClipRect(Rest.translated(-Offset), Qt::IntersectClip);
-      Line.draw(&Painter, Origin);
+      Painter.drawGlyphRun(Origin, Part);
       Painter.restore();
     }
   } else {

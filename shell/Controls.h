@@ -26,6 +26,8 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Graphics.h"
 
@@ -171,6 +173,11 @@ class TLabel : public QLabel {
     QList<QPointF> Positions;
   };
   TGlyphs LaidOutGlyphs_;  // of Layout_, once it is painted
+  // The left and right edges of a glyph's ink, as InkFont_ has them, known
+  // by glyph index.
+  std::pair<qreal, qreal> Ink(const QRawFont& Font, quint32 Glyph);
+  QRawFont InkFont_;
+  std::vector<std::pair<qreal, qreal>> Ink_;
   // The label's last paint on the window's surface: the pixels under it
   // before (Under) and after (Shown), of the area Area in the surface's
   // coordinates, the glyphs painted, and what else decides the pixels.
