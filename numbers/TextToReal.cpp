@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "Exceptions.h"
 #include "FloatingPoint.h"
@@ -28,15 +27,22 @@ struct TScannedNumber {
   bool ExponentPast32Bits;  // the exponent's digits ran past 2147483647
 };
 
-// The message made in one piece, and thrown from TextToReal itself: one
-// frame fewer for the unwinder to walk.
-[[noreturn, gnu::always_inline]] inline void RaiseInvalidFloat(const std::string& Text) {
+// The message, made in one piece straight into the failure's argument.
+std::string InvalidFloatMessage(const std::string& Text) {
   std::string Message;
   Message.reserve(Text.size() + 22);
   Message += '"';
   Message += Text;
   Message += "\" is an invalid float";
-  throw EConvertError(std::move(Message));
+  return Message;
+}
+
+// Thrown from TextToReal itself, one frame fewer for the unwinder to walk;
+// and with no string of its own alive across the throw, so that TextToReal's
+// frame has nothing to clean up on the way out and the unwinder passes it
+// without stopping.
+[[noreturn, gnu::always_inline]] inline void RaiseInvalidFloat(const std::string& Text) {
+  throw EConvertError(InvalidFloatMessage(Text));
 }
 
 // --- The scan ---------------------------------------------------------------

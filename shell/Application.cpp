@@ -2,44 +2,18 @@
 #include "Application.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
-#include <QResource>
 #include <QThread>
 #include <QWidget>
 #include <cstdlib>
-#include <cstring>
 
 #include "DebugLog.h"
 #include "Process.h"
+#include "WindowIcon.h"
 #include "WindowSystem.h"
 
 TApplication* Application = nullptr;
 
 namespace {
-
-// One image of the application icon as the build packed it: the width and
-// the height as 32-bit little-endian numbers, then the premultiplied ARGB32
-// pixels. Null if the data does not have that form.
-QPixmap PackedIconImage(const QString& Path) {
-  const QByteArray Data = QResource(Path).uncompressedData();
-  if (Data.size() < 8) return {};
-  const auto* Bytes = reinterpret_cast<const unsigned char*>(Data.constData());
-  auto Number = [Bytes](int At) {
-    return std::uint32_t{Bytes[At]} | std::uint32_t{Bytes[At + 1]} << 8 |
-           std::uint32_t{Bytes[At + 2]} << 16 | std::uint32_t{Bytes[At + 3]} << 24;
-  };
-  const std::uint32_t Width = Number(0), Height = Number(4);
-  if (Width == 0 || Height == 0 || Width > 1024 || Height > 1024 ||
-      static_cast<std::uint64_t>(Data.size()) != 8 + std::uint64_t{Width} * Height * 4)
-    return {};
-  QImage Image(Width, Height, QImage::Format_ARGB32_Premultiplied);
-  if (Image.isNull()) return {};
-  std::memcpy(Image.bits(), Bytes + 8, std::size_t{Width} * Height * 4);
-  return QPixmap::fromImage(std::move(Image));
-}
 
 // Qt's application with the event loop's one catching point: every event
 // the application dispatches passes through notify, and a failure that
@@ -111,16 +85,6 @@ void TApplication::Initialize() {
   QCoreApplication::setApplicationName(QString::fromStdString(ExeTitle_));
   QGuiApplication::setDesktopFileName(QStringLiteral(LINES_DESKTOP_ID));
 
-  // MAINICON: every image stored under it; without any, the desktop's
-  // default icon.
-  QIcon Icon;
-  const QDir Images(QStringLiteral(":/MAINICON"));
-  for (const QString& File : Images.entryList(QDir::Files)) {
-    const QPixmap Image = PackedIconImage(Images.filePath(File));
-    if (!Image.isNull()) Icon.addPixmap(Image);
-  }
-  if (!Icon.isNull()) QApplication::setWindowIcon(Icon);
-
   Initialized_ = true;
 }
 
@@ -141,6 +105,9 @@ void TApplication::Run() {
     MainForm_->show();
     MainForm_->raise();
     MainForm_->activateWindow();
+    // Once the window is on its way to the screen: the desktop shows the
+    // icon as soon as it has come, and the window does not wait for it.
+    SendApplicationIcon(*MainForm_);
   }
   // Qt's loop dispatches what is waiting, then blocks until the next event;
   // Terminate makes it return once the current event is done.

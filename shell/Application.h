@@ -46,8 +46,8 @@ class TApplication : public QObject {
   TApplication(int& Argc, char** Argv);
   ~TApplication() override;
 
-  // Readies the windowing layer (icon, application title for the desktop)
-  // and marks the application initialised: from then on failures are
+  // Readies the windowing layer (the application title and id for the
+  // desktop) and marks the application initialised: from then on failures are
   // reported in the error box.
   void Initialize();
 

@@ -118,6 +118,9 @@ TCommandLineOutcome ReadCommandLine(const std::vector<std::string>& Arguments,
 }
 
 std::optional<int> HandleCommandLine(int Argc, char** Argv) {
+  // Started as a desktop starts it, with no argument: nothing to answer, and
+  // the window comes without the parser's cost.
+  if (Argc <= 1) return std::nullopt;
   std::vector<std::string> Arguments(Argv, Argv + Argc);
   const std::string ExeTitle = TitleFromPath(ProgramFile(Argc, Argv));
   const TCommandLineOutcome Outcome = ReadCommandLine(Arguments, ExeTitle);

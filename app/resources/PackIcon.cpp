@@ -1,45 +1,50 @@
 // SPDX-License-Identifier: MIT
-// Build tool: turns one image of the application icon into the form the
-// program embeds, so that start-up only copies pixels and decodes nothing.
+// Build tool: turns the images of the application icon into the form the
+// program embeds, which is the X11 desktop's own (_NET_WM_ICON), so that
+// start-up neither decodes nor converts anything: it sends these bytes to
+// the X server as they are.
 //
-//   pack_icon IN.png OUT
+//   pack_icon OUT IN.png...
 //
-// OUT holds the width and the height as 32-bit little-endian numbers, then
-// the pixels row by row as premultiplied ARGB32 in the build machine's byte
-// order, which is the program's.
+// OUT holds, for each image in the order given, its width and its height,
+// then its pixels row by row as ARGB32, each a 32-bit number in the build
+// machine's byte order, which is the program's. The pixels are the image's
+// as Qt paints an icon: premultiplied first, then taken back to straight
+// alpha, the way a desktop icon has always been sent from an icon's pixmap.
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s IN.png OUT\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s OUT IN.png...\n", argv[0]);
     return 2;
   }
-  QImageReader Reader(QString::fromLocal8Bit(argv[1]));
-  const QImage Image = Reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (Image.isNull()) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(Reader.errorString()));
-    return 1;
+  std::vector<std::uint32_t> Property;
+  for (int I = 2; I < argc; ++I) {
+    QImageReader Reader(QString::fromLocal8Bit(argv[I]));
+    const QImage Image = Reader.read()
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                             .convertToFormat(QImage::Format_ARGB32);
+    if (Image.isNull()) {
+      std::fprintf(stderr, "%s: %s\n", argv[I], qPrintable(Reader.errorString()));
+      return 1;
+    }
+    Property.push_back(static_cast<std::uint32_t>(Image.width()));
+    Property.push_back(static_cast<std::uint32_t>(Image.height()));
+    for (int Y = 0; Y < Image.height(); ++Y) {
+      const auto* Row = reinterpret_cast<const std::uint32_t*>(Image.constScanLine(Y));
+      Property.insert(Property.end(), Row, Row + Image.width());
+    }
   }
-  QFile Out(QString::fromLocal8Bit(argv[2]));
-  if (!Out.open(QIODevice::WriteOnly)) {
-    std::fprintf(stderr, "%s: %s\n", argv[2], qPrintable(Out.errorString()));
-    return 1;
-  }
-  const std::uint32_t W = Image.width(), H = Image.height();
-  const unsigned char Header[8] = {
-      static_cast<unsigned char>(W),       static_cast<unsigned char>(W >> 8),
-      static_cast<unsigned char>(W >> 16), static_cast<unsigned char>(W >> 24),
-      static_cast<unsigned char>(H),       static_cast<unsigned char>(H >> 8),
-      static_cast<unsigned char>(H >> 16), static_cast<unsigned char>(H >> 24)};
-  bool Ok = Out.write(reinterpret_cast<const char*>(Header), 8) == 8;
-  for (int Y = 0; Ok && Y < Image.height(); ++Y)
-    Ok = Out.write(reinterpret_cast<const char*>(Image.constScanLine(Y)), W * 4) == W * 4;
-  if (!Ok || !Out.flush()) {
-    std::fprintf(stderr, "%s: %s\n", argv[2], qPrintable(Out.errorString()));
+  QFile Out(QString::fromLocal8Bit(argv[1]));
+  const auto Bytes = static_cast<qint64>(Property.size() * sizeof(std::uint32_t));
+  if (!Out.open(QIODevice::WriteOnly) ||
+      Out.write(reinterpret_cast<const char*>(Property.data()), Bytes) != Bytes || !Out.flush()) {
+    std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(Out.errorString()));
     return 1;
   }
   return 0;

@@ -43,6 +43,6 @@ median() { sort -g "$1" | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a
 lm=$(median "$out/lines.ms"); bm=$(median "$out/bare.ms")
 lk=$(median "$out/lines.kb"); bk=$(median "$out/bare.kb")
 printf 'rounds: %s\n' "$rounds"
-printf 'time to window shown, median: lines %.1f ms, bare %.1f ms, ratio %.3f (target <= 1.15)\n' "$lm" "$bm" "$(awk -v a="$lm" -v b="$bm" 'BEGIN{print a/b}')"
-printf 'peak resident memory, median: lines %d kB, bare %d kB, ratio %.3f (target <= 1.10)\n' "$lk" "$bk" "$(awk -v a="$lk" -v b="$bk" 'BEGIN{print a/b}')"
+printf 'time to window shown, median: lines %.1f ms, bare %.1f ms, ratio %.3f (target <= 1.02)\n' "$lm" "$bm" "$(awk -v a="$lm" -v b="$bm" 'BEGIN{print a/b}')"
+printf 'peak resident memory, median: lines %d kB, bare %d kB, ratio %.3f (target <= 1.02)\n' "$lk" "$bk" "$(awk -v a="$lk" -v b="$bk" 'BEGIN{print a/b}')"
 rm -rf "$out"
