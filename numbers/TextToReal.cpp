@@ -165,9 +165,8 @@ bool Plain(char Separator) {
   return C > 32 && !IsDigit(C) && C != '+' && C != '-' && C != 'e' && C != 'E';
 }
 
-// False when the text is not a number. Out of line, so that the way of the
-// plain numbers in TextToReal keeps no registers for it.
-[[gnu::noinline]] bool Scan(const std::string& Text, TScannedNumber& Number) {
+// False when the text is not a number.
+bool Scan(const std::string& Text, TScannedNumber& Number) {
   const char D = FormatSettings.DecimalSeparator;
   const char T = FormatSettings.ThousandSeparator;
   const unsigned char* First = reinterpret_cast<const unsigned char*>(Text.data());
