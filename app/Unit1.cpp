@@ -64,8 +64,7 @@ void DescribeDrawing(TForm1& Form, const std::string& Lines, bool EarlierLines) 
       QString::fromStdString(Lines + (EarlierLines ? "; прямые прежних команд остаются" : "")));
 }
 void DescribeResults(TForm1& Form) {
-  Form.Button1->setAccessibleDescription(
-      QString::fromStdString(Form.Label5->Caption() + "\n" + Form.Label6->Caption()));
+  Form.Button1->setAccessibleDescription(Form.Label5->text() + u'\n' + Form.Label6->text());
 }
 
 }  // namespace

@@ -6,6 +6,16 @@
 //
 //   build/bench/bench_Enter --benchmark_repetitions=9 --benchmark_report_aggregates_only
 //
+// --clicks=N makes every benchmark run exactly N clicks, for counting
+// instructions with callgrind (the same count before and after a change;
+// the difference of two counts leaves the first clicks' warm-up out):
+//
+//   valgrind --tool=callgrind --toggle-collect='QAbstractButton::click()'
+//     --toggle-collect='(anonymous namespace)::RepaintAfterClick()'
+//     build/bench/bench_Enter --clicks=400 --benchmark_filter=ClickAndRepaint
+//
+// (one command line).
+//
 // Every click has new numbers in the fields, so both captions change; the
 // fields are typed in, and the window brought up to date, outside the
 // measured time.
@@ -16,6 +26,8 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "Application.h"
 #include "Controls.h"
@@ -82,14 +94,26 @@ void Click(benchmark::State& State, bool WithRepaint) {
 void BM_Click(benchmark::State& State) { Click(State, false); }
 void BM_ClickAndRepaint(benchmark::State& State) { Click(State, true); }
 
-BENCHMARK(BM_Click)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClickAndRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
   fpu::InitFloatingPoint();
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // --clicks=N, taken out before the benchmark library reads the rest.
+  long Clicks = 0;
+  for (int I = 1; I < argc; ++I)
+    if (std::strncmp(argv[I], "--clicks=", 9) == 0) {
+      Clicks = std::strtol(argv[I] + 9, nullptr, 10);
+      for (int J = I; J < argc; ++J) argv[J] = argv[J + 1];
+      --argc;
+      --I;
+    }
+  for (auto [Name, Function] :
+       {std::pair{"BM_Click", &BM_Click}, std::pair{"BM_ClickAndRepaint", &BM_ClickAndRepaint}}) {
+    benchmark::internal::Benchmark* Registered = benchmark::RegisterBenchmark(Name, Function);
+    Registered->UseManualTime()->Unit(benchmark::kMicrosecond);
+    if (Clicks > 0) Registered->Iterations(Clicks);
+  }
   benchmark::Initialize(&argc, argv);
   ReadFormatSettings();
   TApplication App(argc, argv);

@@ -43,7 +43,6 @@ QRect DrawLine(QImage& Image, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
     Last = std::min<std::int64_t>(Steps - 1, Major0);
   }
 
-  int Left = INT32_MAX, Top = INT32_MAX, Right = INT32_MIN, Bottom = INT32_MIN;
   if (First > Last) return {};
 
   // The minor position step by step without a division: with N = 2·I·D +
@@ -57,34 +56,70 @@ QRect DrawLine(QImage& Image, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
   const std::int64_t QStep = static_cast<std::int64_t>(FloorDiv(Wide{2} * MinorDelta, Twice));
   const std::int64_t RStep = static_cast<std::int64_t>(Wide{2} * MinorDelta - Wide{QStep} * Twice);
   const std::int64_t Modulus = static_cast<std::int64_t>(Twice);
+  std::int64_t I = First;
+  const auto Next = [&] {
+    ++I;
+    Q += QStep;
+    R += RStep;
+    if (R >= Modulus) R -= Modulus, ++Q;
+  };
+  const auto OnImage = [&] {
+    const std::int64_t Minor = Minor0 + Q;
+    return Minor >= 0 && Minor < MinorSize;
+  };
+
+  // The minor position moves one way only (|D| <= Steps), so the steps on
+  // the image are one run: skip to it, then set its pixels.
+  while (I <= Last && !OnImage()) Next();
+  if (I > Last) return {};
+  const auto PixelAt = [&] {
+    const int Major = static_cast<int>(Major0 + MajorStep * I);
+    const int Minor = static_cast<int>(Minor0 + Q);
+    return XMajor ? QPoint(Major, Minor) : QPoint(Minor, Major);
+  };
+  const QPoint From = PixelAt();
 
   // 32-bit pixels are written straight into the rows; other formats through
   // setPixel.
   const QImage::Format Format = Image.format();
   const bool Direct = Format == QImage::Format_RGB32 || Format == QImage::Format_ARGB32 ||
                       Format == QImage::Format_ARGB32_Premultiplied;
-  const QRgb Stored = Format == QImage::Format_RGB32 ? (Pixel | 0xFF000000u) : Pixel;
-  uchar* const Bits = Direct ? Image.bits() : nullptr;
-  const qsizetype Stride = Image.bytesPerLine();
-
-  for (std::int64_t I = First;; ++I) {
-    const std::int64_t Minor = Minor0 + Q;
-    if (Minor >= 0 && Minor < MinorSize) {
-      const int Major = static_cast<int>(Major0 + MajorStep * I);
-      const int X = XMajor ? Major : static_cast<int>(Minor);
-      const int Y = XMajor ? static_cast<int>(Minor) : Major;
-      if (Direct)
-        reinterpret_cast<QRgb*>(Bits + Y * Stride)[X] = Stored;
-      else
-        Image.setPixel(X, Y, Pixel);
-      Left = std::min(Left, X), Right = std::max(Right, X);
-      Top = std::min(Top, Y), Bottom = std::max(Bottom, Y);
+  QPoint To = From;
+  if (Direct) {
+    const QRgb Stored = Format == QImage::Format_RGB32 ? (Pixel | 0xFF000000u) : Pixel;
+    uchar* const Bits = Image.bits();
+    const qsizetype Stride = Image.bytesPerLine();
+    // One step moves the pixel by MajorMove bytes, and a carry of the minor
+    // position by MinorMove more.
+    const qsizetype MajorMove = XMajor ? MajorStep * qsizetype(sizeof(QRgb)) : MajorStep * Stride;
+    const qsizetype MinorMove = XMajor ? Stride : qsizetype(sizeof(QRgb));
+    uchar* At = Bits + qsizetype(From.y()) * Stride + qsizetype(From.x()) * qsizetype(sizeof(QRgb));
+    for (;;) {
+      *reinterpret_cast<QRgb*>(At) = Stored;
+      if (I == Last) break;
+      const std::int64_t Before = Q;
+      Next();
+      if (Q != Before) {
+        const std::int64_t Minor = Minor0 + Q;
+        if (Minor < 0 || Minor >= MinorSize) {  // off the image: back to the last pixel set
+          --I;
+          Q = Before;
+          break;
+        }
+        At += (Q - Before) * MinorMove;
+      }
+      At += MajorMove;
     }
-    if (I == Last) break;
-    Q += QStep;
-    R += RStep;
-    if (R >= Modulus) R -= Modulus, ++Q;
+    To = PixelAt();
+  } else {
+    for (;;) {
+      To = PixelAt();
+      Image.setPixel(To, Pixel);
+      if (I == Last) break;
+      Next();
+      if (!OnImage()) break;
+    }
   }
-  if (Left > Right) return {};
-  return QRect(QPoint(Left, Top), QPoint(Right, Bottom));
+  return QRect(QPoint(std::min(From.x(), To.x()), std::min(From.y(), To.y())),
+               QPoint(std::max(From.x(), To.x()), std::max(From.y(), To.y())));
 }
