@@ -3,7 +3,10 @@
 # Start-up time and peak memory of the program, side by side with a bare Qt
 # Widgets window of the same twelve controls.
 #
-#   bash bench/startup/startup.sh [BUILD_DIR] [ROUNDS]
+#   bash bench/startup/startup.sh [BUILD_DIR] [ROUNDS] [PROGRAM]
+#
+# PROGRAM is the build's own app/lines unless named: another build of the
+# program, say an earlier one, to compare it with the same bare window.
 #
 # Each round starts both programs once, in turn, on a private Xvfb display
 # without a window manager, measures the time from the start of the process
@@ -14,6 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 rounds=${2:-21}
+program=${3:-$build/app/lines}
 
 cmake --build "$build" --target lines bench_window_shown bench_bare_window >/dev/null
 
@@ -31,11 +35,11 @@ measure() {  # name program
   echo "$line" | tr ' \n' '\n\n' | sed -n 's/^shown_ms=//p' >>"$out/$1.ms"
   echo "$line" | tr ' \n' '\n\n' | sed -n 's/^maxrss_kb=//p' >>"$out/$1.kb"
 }
-measure lines "$build/app/lines"  # warm-up, not counted
+measure lines "$program"  # warm-up, not counted
 measure bare "$build/bench/startup/bench_bare_window"
 : >"$out/lines.ms"; : >"$out/lines.kb"; : >"$out/bare.ms"; : >"$out/bare.kb"
 for _ in $(seq "$rounds"); do
-  measure lines "$build/app/lines"
+  measure lines "$program"
   measure bare "$build/bench/startup/bench_bare_window"
 done
 
@@ -45,4 +49,8 @@ lk=$(median "$out/lines.kb"); bk=$(median "$out/bare.kb")
 printf 'rounds: %s\n' "$rounds"
 printf 'time to window shown, median: lines %.1f ms, bare %.1f ms, ratio %.3f (target <= 1.02)\n' "$lm" "$bm" "$(awk -v a="$lm" -v b="$bm" 'BEGIN{print a/b}')"
 printf 'peak resident memory, median: lines %d kB, bare %d kB, ratio %.3f (target <= 1.02)\n' "$lk" "$bk" "$(awk -v a="$lk" -v b="$bk" 'BEGIN{print a/b}')"
+# The same, pair by pair: each round's two starts are next to each other in
+# time, so a slow stretch of the machine slows both.
+paired() { paste "$out/lines.$1" "$out/bare.$1" | awk '{print $1 / $2}' >"$out/ratio.$1"; median "$out/ratio.$1"; }
+printf "median of the rounds' ratios: time %.3f, peak memory %.3f\n" "$(paired ms)" "$(paired kb)"
 rm -rf "$out"
