@@ -720,6 +720,8 @@ void TPaintBox::paintEvent(QPaintEvent* Event) {
   // The paint box has no background of its own; what the commands drew is
   // painted back over the window's.
   if (Drawing_.isNull()) return;
+  // Rectangle by rectangle: the lines of one command change a few narrow
+  // strips, whose bounding rectangle may be most of the box.
   QPainter Painter(this);
-  Painter.drawImage(Event->rect(), Drawing_, Event->rect());
+  for (const QRect& Part : Event->region()) Painter.drawImage(Part, Drawing_, Part);
 }
