@@ -165,28 +165,16 @@ bool Plain(char Separator) {
   return C > 32 && !IsDigit(C) && C != '+' && C != '-' && C != 'e' && C != 'E';
 }
 
-// False when the text is not a number.
-bool Scan(const std::string& Text, TScannedNumber& Number) {
-  const char D = FormatSettings.DecimalSeparator;
-  const char T = FormatSettings.ThousandSeparator;
-  const unsigned char* First = reinterpret_cast<const unsigned char*>(Text.data());
-  const unsigned char* End = First + Text.size();
-
-  // With plain separators one pass does it all: D is the point; T (when it
-  // differs from D), a "." while D is another character and a second D can
-  // stand nowhere the grammar or the trimming accepts, so the grammar
-  // refuses them wherever they stand.
-  if (Plain(D) && (T == D || Plain(T)))
-    return Trim(First, End) && ScanNumber(First, End, static_cast<unsigned char>(D), Number);
-
-  // Otherwise the rules one by one, on the whole text before the trimming:
-  // T or a stray "." refuse it, and the first D stands for the point.
+// The rules one by one, for separators that are not plain, on the whole
+// text before the trimming: T or a stray "." refuse it, and the first D
+// stands for the point. False when the text is not a number.
+bool ScanOneByOne(const std::string& Text, char D, char T, TScannedNumber& Number) {
   if (T != D && Text.find(T) != std::string::npos) return false;
   if (D != '.' && Text.find('.') != std::string::npos) return false;
   std::string Pointed = Text;
   if (const size_t At = Pointed.find(D); At != std::string::npos) Pointed[At] = '.';
-  First = reinterpret_cast<const unsigned char*>(Pointed.data());
-  End = First + Pointed.size();
+  const unsigned char* First = reinterpret_cast<const unsigned char*>(Pointed.data());
+  const unsigned char* End = First + Pointed.size();
   return Trim(First, End) && ScanNumber(First, End, '.', Number);
 }
 
@@ -347,18 +335,11 @@ constexpr long double ExactPowersOfTen[20] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L, 
 // branch on a sign that half the texts carry.
 constexpr long double Signs[2] = {1.0L, -1.0L};
 
-// A plain number's value, when the text is one under plain separators: ±N /
-// 10^k rounded once, what the scaling makes of it (N and 10^k are exact,
-// and nothing can fault), without its tests.
-[[gnu::always_inline]] inline bool ReadPlain(const std::string& Text, long double& Value) {
-  const char D = FormatSettings.DecimalSeparator;
-  const char T = FormatSettings.ThousandSeparator;
-  if (!Plain(D) || (T != D && !Plain(T))) return false;
-  const unsigned char* First = reinterpret_cast<const unsigned char*>(Text.data());
-  const unsigned char* End = First + Text.size();
-  Trim(First, End);
-  const std::ptrdiff_t Size = End - First;
-  const unsigned char Point = static_cast<unsigned char>(D);
+// The value of the trimmed text [First, First + Size) under plain separators,
+// when it is a plain number: ±N / 10^k rounded once, what the scaling makes
+// of it (N and 10^k are exact, and nothing can fault), without its tests.
+[[gnu::always_inline]] inline bool ReadPlain(const unsigned char* First, std::ptrdiff_t Size,
+                                             unsigned char Point, long double& Value) {
   TPlainNumber Number;
   if (Size < 1 || Size > 24 ||
       !(Size <= 8 ? ReadPlainNumber<1>(First, Size, Point, Number)
@@ -428,8 +409,25 @@ long double Scale(const TScannedNumber& Number) {
 }  // namespace
 
 long double TextToReal(const std::string& Text) {
-  if (long double Value; ReadPlain(Text, Value)) return Value;
+  const char D = FormatSettings.DecimalSeparator;
+  const char T = FormatSettings.ThousandSeparator;
   TScannedNumber Number;
-  if (!Scan(Text, Number)) RaiseInvalidFloat(Text);
+  bool IsNumber;
+  // With plain separators one pass does it all: D is the point; T (when it
+  // differs from D), a "." while D is another character and a second D can
+  // stand nowhere the grammar or the trimming accepts, so the grammar
+  // refuses them wherever they stand. A plain number is read word by word,
+  // any other text by the scan.
+  if (Plain(D) && (T == D || Plain(T))) {
+    const unsigned char* First = reinterpret_cast<const unsigned char*>(Text.data());
+    const unsigned char* End = First + Text.size();
+    const unsigned char Point = static_cast<unsigned char>(D);
+    const bool Fits = Trim(First, End);
+    if (long double Value; ReadPlain(First, End - First, Point, Value)) return Value;
+    IsNumber = Fits && ScanNumber(First, End, Point, Number);
+  } else {
+    IsNumber = ScanOneByOne(Text, D, T, Number);
+  }
+  if (!IsNumber) RaiseInvalidFloat(Text);
   return Scale(Number);
 }
