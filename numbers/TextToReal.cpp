@@ -183,10 +183,9 @@ bool ScanOneByOne(const std::string& Text, char D, char T, TScannedNumber& Numbe
 // Texts differ from one to the next in length, sign and digit counts; a
 // byte-by-byte scan pays a test and a branch per byte, and a mispredicted
 // one where a run of digits ends at random. A plain number is read instead
-// eight bytes at a time, each word one 64-bit
-// integer with the first byte lowest (x86, the only target, is
-// little-endian), by a fixed sequence of operations with no branch on the
-// bytes.
+// eight bytes at a time, each word one 64-bit integer with the first byte
+// lowest (x86, the only target, is little-endian), by a fixed sequence of
+// operations with no branch on the bytes.
 
 static_assert(std::endian::native == std::endian::little);
 
@@ -235,8 +234,8 @@ inline std::uint64_t LoadAt(const unsigned char* Text, std::ptrdiff_t Size, std:
 inline std::uint64_t DigitValues(std::uint64_t Word) { return Word ^ EachByte('0'); }
 
 // The top bit of each byte of the word that is not a digit value (10 or
-// more), and of each that is 0: tested on the low seven bits, which cannot
-// carry into the next byte, with the top bit apart.
+// more), and below, of each byte that is 0. Both test the low seven bits,
+// which cannot carry into the next byte, and the top bit apart.
 inline std::uint64_t NotDigits(std::uint64_t Values) {
   return (Values | ((Values & EachByte(0x7F)) + EachByte(0x76))) & EachByte(0x80);
 }
