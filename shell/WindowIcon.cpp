@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -94,6 +95,11 @@ void SendApplicationIcon(QWidget& Window) {
   if (LargestRequest < 4096) return;
   const std::size_t Largest = LargestRequest - 24;  // what follows the request's own fields
   const auto Target = static_cast<xcb_window_t>(Window.winId());
+  // Whatever was asked of the server before (a window's map) is done, and
+  // told to the other clients, before the icon's bytes arrive: the server
+  // answers this one question only once it has got that far, and it passes
+  // on what it tells others while it waits for more.
+  std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
   for (std::size_t Sent = 0; Sent < Size;) {
     const std::size_t Image = ImageBytes(Data + Sent);
     for (std::size_t Part = 0; Part < Image;) {

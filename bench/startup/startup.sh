@@ -8,11 +8,11 @@
 # PROGRAM is the build's own app/lines unless named: another build of the
 # program, say an earlier one, to compare it with the same bare window.
 #
-# Each round starts both programs once, in turn, on a private Xvfb display
-# without a window manager, measures the time from the start of the process
-# until its window "Form1" is mapped, closes it as the close button does, and
-# takes the peak resident memory from /usr/bin/time. Prints the medians and
-# the ratios program / bare.
+# Each round starts both programs once, one after the other, on a private
+# Xvfb display without a window manager, measures the time from the start of
+# the process until its window "Form1" is mapped, closes it as the close
+# button does, and takes the peak resident memory from /usr/bin/time. Prints
+# the medians and the ratios program / bare.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -38,9 +38,17 @@ measure() {  # name program
 measure lines "$program"  # warm-up, not counted
 measure bare "$build/bench/startup/bench_bare_window"
 : >"$out/lines.ms"; : >"$out/lines.kb"; : >"$out/bare.ms"; : >"$out/bare.kb"
-for _ in $(seq "$rounds"); do
-  measure lines "$program"
-  measure bare "$build/bench/startup/bench_bare_window"
+# Which of the two starts first alternates from round to round: the second
+# start of a round is a few per cent slower than the first (the bare window
+# against itself shows it), and so neither side has that to its account.
+for round in $(seq "$rounds"); do
+  if ((round % 2)); then
+    measure lines "$program"
+    measure bare "$build/bench/startup/bench_bare_window"
+  else
+    measure bare "$build/bench/startup/bench_bare_window"
+    measure lines "$program"
+  fi
 done
 
 median() { sort -g "$1" | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
