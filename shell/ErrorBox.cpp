@@ -249,7 +249,6 @@ int ShowMessageBox(QWidget* Parent, const std::string& Text, const std::string& 
   // parent go while it is up.
   QPointer<TPromptDialog> Box = new TPromptDialog(Parent, QString::fromStdString(Text),
                                                   QString::fromStdString(Caption), Flags);
-  Box->winId();
   SendApplicationIcon(*Box);
   int Result = Box->exec();
   delete Box.data();

@@ -63,8 +63,9 @@ bool IsIconProperty(const unsigned char* Data, std::size_t Size) {
     const std::uint32_t Width = ItemAt(Data + At), Height = ItemAt(Data + At + 4);
     // The desktop's icons are small; anything beyond this is not an icon.
     if (Width == 0 || Height == 0 || Width > LargestSide || Height > LargestSide) return false;
-    if (Size - At < ImageBytes(Data + At)) return false;
-    At += ImageBytes(Data + At);
+    const std::size_t Bytes = ImageBytes(Data + At);
+    if (Size - At < Bytes) return false;
+    At += Bytes;
   }
   return true;
 }
@@ -82,13 +83,6 @@ void SendApplicationIcon(QWidget& Window) {
   const xcb_atom_t Property = NetWmIcon(Connection);
   if (Property == XCB_ATOM_NONE) return;
 
-  // One request an image, the first replacing what the window may have,
-  // the others appended: whoever reads the property finds a whole icon at
-  // every moment, only with fewer sizes until the last has come. Each
-  // request is written out before the call returns (one larger than the
-  // connection's buffer is written at once), so its pages can go straight
-  // after it. Only an image larger than the server takes in one request
-  // goes in parts.
   // Every server takes requests of 4096 bytes; a connection that has
   // failed answers 0.
   const std::size_t LargestRequest = std::size_t{xcb_get_maximum_request_length(Connection)} * 4;
@@ -100,6 +94,14 @@ void SendApplicationIcon(QWidget& Window) {
   // answers this one question only once it has got that far, and it passes
   // on what it tells others while it waits for more.
   std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
+
+  // One request an image, the first replacing what the window may have,
+  // the others appended: whoever reads the property finds a whole icon at
+  // every moment, only with fewer sizes until the last has come. Each
+  // request is written out before the call returns (one larger than the
+  // connection's buffer is written at once), so its pages can go straight
+  // after it. Only an image larger than the server takes in one request
+  // goes in parts.
   for (std::size_t Sent = 0; Sent < Size;) {
     const std::size_t Image = ImageBytes(Data + Sent);
     for (std::size_t Part = 0; Part < Image;) {
