@@ -3,11 +3,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QBackingStore>
-#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -441,7 +438,6 @@ const QTextLayout* TLabel::CaptionLayout() {
   Made->endLayout();
   if (!One) return nullptr;
   Layout_ = std::move(Made);
-  LaidOutGlyphs_ = {};
   LaidOutText_ = Text;
   LaidOutFont_ = font();
   return Layout_.get();
@@ -474,188 +470,30 @@ void TLabel::showEvent(QShowEvent* Event) {
   QLabel::showEvent(Event);
 }
 
-void TLabel::paintEvent(QPaintEvent* Event) {
+bool TLabel::PaintsPlainLine() const {
   // Qt's own plain styles draw an enabled label's text with its palette's
   // pen and nothing else; every other style, a style sheet and a disabled
-  // label are left to QLabel.
+  // label may draw it otherwise.
   const char* Style = style()->metaObject()->className();
-  const bool PlainStyle =
-      std::strcmp(Style, "QFusionStyle") == 0 || std::strcmp(Style, "QWindowsStyle") == 0;
-  const QTextLayout* Layout = PlainStyle && isEnabled() ? CaptionLayout() : nullptr;
+  return isEnabled() &&
+         (std::strcmp(Style, "QFusionStyle") == 0 || std::strcmp(Style, "QWindowsStyle") == 0);
+}
+
+void TLabel::paintEvent(QPaintEvent* Event) {
+  const QTextLayout* Layout = PaintsPlainLine() ? CaptionLayout() : nullptr;
   if (!Layout) {
     QLabel::paintEvent(Event);
     return;
   }
+  // As QLabel paints it, from the layout that sized the label instead of a
+  // new one.
   QPainter Painter(this);
   drawFrame(&Painter);
   QStyleOption Option;
   Option.initFrom(this);
   Painter.setPen(QPen(Option.palette.brush(foregroundRole()), Painter.pen().widthF()));
   Painter.setClipRect(contentsRect(), Qt::IntersectClip);
-  PaintLayout(Painter, *Layout, Event->region());
-}
-
-namespace {
-
-// Whether glyph I of two runs is the same glyph at the same place.
-template <class TGlyphs>
-bool SameGlyph(const TGlyphs& A, const TGlyphs& B, qsizetype I) {
-  return A.Indexes[I] == B.Indexes[I] && A.Positions[I] == B.Positions[I];
-}
-
-// Hinting and anti-aliasing may put a glyph's pixels this far beyond the
-// edges of its ink.
-constexpr int InkMargin = 3;
-
-// Whether the pixels of Rect (in the surface's coordinates) are the same in
-// Surface and in Copy, a copy of the surface's pixels from Copied on.
-bool SamePixels(const QImage& Surface, const QImage& Copy, const QPoint& Copied,
-                const QRect& Rect) {
-  const qsizetype Bytes = qsizetype(Rect.width()) * Surface.depth() / 8;
-  const qsizetype Skip = qsizetype(Rect.left() - Copied.x()) * Surface.depth() / 8;
-  for (int Y = Rect.top(); Y <= Rect.bottom(); ++Y)
-    if (std::memcmp(Surface.constScanLine(Y) + qsizetype(Rect.left()) * Surface.depth() / 8,
-                    Copy.constScanLine(Y - Copied.y()) + Skip, size_t(Bytes)) != 0)
-      return false;
-  return true;
-}
-
-}  // namespace
-
-std::pair<qreal, qreal> TLabel::Ink(const QRawFont& Font, quint32 Glyph) {
-  constexpr quint32 Glyphs = 0x10000;  // as many as a font can have
-  if (!(Font == InkFont_)) {
-    InkFont_ = Font;
-    Ink_.clear();
-  }
-  const auto Unknown = std::pair{std::numeric_limits<qreal>::quiet_NaN(), qreal(0)};
-  if (Glyph < Glyphs && Glyph < Ink_.size() && !std::isnan(Ink_[Glyph].first)) return Ink_[Glyph];
-  const QRectF Bounds = Font.boundingRect(Glyph);
-  const std::pair<qreal, qreal> Edges{Bounds.left(), Bounds.right()};
-  if (Glyph < Glyphs) {
-    if (Glyph >= Ink_.size()) Ink_.resize(Glyph + 1, Unknown);
-    Ink_[Glyph] = Edges;
-  }
-  return Edges;
-}
-
-void TLabel::PaintLayout(QPainter& Painter, const QTextLayout& Layout, const QRegion& Region) {
-  const QTextLine Line = Layout.lineAt(0);
-  const QPointF Origin = contentsRect().topLeft();
-  // Painting the caption blends every glyph into the pixels under it, which
-  // costs far more than copying pixels. Where the last caption painted on
-  // the same surface had the same glyphs at the same places, over the same
-  // pixels, the result is the same: those pixels are copied from that paint,
-  // and only the rest is painted. That needs a surface in memory (the
-  // window's, not a printer or a picture), painted in whole pixels over one
-  // rectangle. (Any other paint, such as a grab of the window, paints the
-  // whole caption and leaves the last paint on the window as it is.)
-  QPaintEngine* Engine = Painter.paintEngine();
-  const QPaintDevice* Device = Engine ? Engine->paintDevice() : nullptr;
-  const QTransform ToDevice = Painter.deviceTransform();
-  QBackingStore* Store = window()->backingStore();
-  const bool InMemory =
-      Device && Store && Device == Store->paintDevice() && Device->devType() == QInternal::Image &&
-      Engine->type() == QPaintEngine::Raster && ToDevice.type() <= QTransform::TxTranslate &&
-      ToDevice.dx() == std::floor(ToDevice.dx()) && ToDevice.dy() == std::floor(ToDevice.dy()) &&
-      Region.rectCount() == 1 &&
-      Painter.compositionMode() == QPainter::CompositionMode_SourceOver && Painter.opacity() == 1;
-  const QImage* Surface = InMemory ? static_cast<const QImage*>(Device) : nullptr;
-  const QPoint Offset = InMemory ? QPoint(int(ToDevice.dx()), int(ToDevice.dy())) : QPoint();
-  const QRect Area =
-      Surface ? (Region.boundingRect() & contentsRect()).translated(Offset) & Surface->rect()
-              : QRect();
-  if (!Surface || Surface->devicePixelRatio() != 1 || Surface->depth() < 8 || Area.isEmpty()) {
-    Line.draw(&Painter, Origin);
-    return;
-  }
-
-  if (!LaidOutGlyphs_.Known) {
-    // The line's runs in their order, which is the order they are drawn in:
-    // left to right, one after the other.
-    const QList<QGlyphRun> Runs = Line.glyphRuns();
-    bool OneFont = !Runs.isEmpty();
-    for (const QGlyphRun& Run : Runs) {
-      if (&Run == &Runs.front()) LaidOutGlyphs_.Font = Run.rawFont();
-      OneFont = OneFont && Run.rawFont() == LaidOutGlyphs_.Font &&
-                Run.glyphIndexes().size() == Run.positions().size();
-      LaidOutGlyphs_.Indexes += Run.glyphIndexes();
-      LaidOutGlyphs_.Positions += Run.positions();
-    }
-    LaidOutGlyphs_.Known = OneFont;
-  }
-  const TGlyphs& Now = LaidOutGlyphs_;
-  auto Made = std::make_unique<TPainted>();
-  Made->Area = Area;
-  Made->Under = Surface->copy(Area);
-  Made->Surface = Device;
-  Made->Format = Surface->format();
-  Made->Offset = Offset;
-  Made->Font = font();
-  Made->Pen = Painter.pen().brush();
-  Made->Hints = int(Painter.renderHints());
-  Made->Glyphs = Now;
-
-  // The columns kept from the last paint: left of every glyph that differs.
-  QRect Kept;
-  qsizetype Same = 0;  // glyphs the same as last time
-  const TPainted* Last = Painted_.get();
-  if (Now.Known && Last && Last->Glyphs.Known && Last->Surface == Device &&
-      Last->Format == Made->Format && Last->Offset == Offset && Last->Font == Made->Font &&
-      Last->Pen == Made->Pen && Last->Hints == Made->Hints && Last->Glyphs.Font == Now.Font &&
-      Last->Area.top() == Area.top() && Last->Area.bottom() == Area.bottom() &&
-      Last->Area.left() == Area.left()) {
-    const qsizetype Common = std::min(Now.Indexes.size(), Last->Glyphs.Indexes.size());
-    while (Same < Common && SameGlyph(Now, Last->Glyphs, Same)) ++Same;
-    // The leftmost column that a glyph from there on, new or old, may touch.
-    qreal Left = std::numeric_limits<qreal>::infinity();
-    for (const TGlyphs* Glyphs : {&Now, &Last->Glyphs})
-      for (qsizetype I = Same; I < Glyphs->Indexes.size(); ++I)
-        Left = std::min(Left, Glyphs->Positions[I].x() +
-                                  std::min<qreal>(0, Ink(Glyphs->Font, Glyphs->Indexes[I]).first));
-    const int Right = std::isfinite(Left)
-                          ? int(std::floor(Left)) - InkMargin + int(Origin.x()) + Offset.x()
-                          : std::numeric_limits<int>::max();
-    Kept = QRect(QPoint(Area.left(), Area.top()),
-                 QPoint(std::min({Right - 1, Area.right(), Last->Area.right()}), Area.bottom()));
-    if (!Kept.isEmpty() && !SamePixels(*Surface, Last->Under, Last->Area.topLeft(), Kept))
-      Kept = QRect();
-  }
-  if (!Kept.isEmpty()) {
-    Painter.save();
-    Painter.setCompositionMode(QPainter::CompositionMode_Source);
-    Painter.drawImage(Kept.translated(-Offset), Last->Shown,
-                      Kept.translated(-Last->Area.topLeft()));
-    Painter.restore();
-    const QRect Rest(QPoint(Kept.right() + 1, Area.top()), Area.bottomRight());
-    if (!Rest.isEmpty()) {
-      // Of the glyphs the same as before only those that reach into the
-      // rest; all the others. In their order, as the line draws them.
-      const int Column = Rest.left() - Offset.x() - int(Origin.x());
-      QList<quint32> Indexes;
-      QList<QPointF> Positions;
-      for (qsizetype I = 0; I < Now.Indexes.size(); ++I)
-        if (I >= Same || int(std::ceil(Now.Positions[I].x() +
-                                       std::max<qreal>(0, Ink(Now.Font, Now.Indexes[I]).second))) +
-                                 InkMargin >=
-                             Column) {
-          Indexes << Now.Indexes[I];
-          Positions << Now.Positions[I];
-        }
-      QGlyphRun Part;
-      Part.setRawFont(Now.Font);
-      Part.setGlyphIndexes(Indexes);
-      Part.setPositions(Positions);
-      Painter.save();
-      Painter.setClipRect(Rest.translated(-Offset), Qt::IntersectClip);
-      Painter.drawGlyphRun(Origin, Part);
-      Painter.restore();
-    }
-  } else {
-    Line.draw(&Painter, Origin);
-  }
-  Made->Shown = Surface->copy(Area);
-  Painted_ = std::move(Made);
+  Layout->lineAt(0).draw(&Painter, contentsRect().topLeft());
 }
 
 // --- Label sizing ------------------------------------------------------------

@@ -21,13 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRawFont>
 #include <QTextLayout>
 #include <QWidget>
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "Graphics.h"
 
@@ -125,8 +123,8 @@ class TEdit : public QLineEdit {
 // A label sizes itself to its caption however the caption is set (SetCaption,
 // QLabel::setText or setNum through any pointer, the "text" property), and
 // again when its font or its style changes, so that a style sheet's font
-// never clips it. It keeps the caption laid out once: the same layout gives
-// the size and paints the text, exactly as QLabel would paint it.
+// never clips it. It lays the caption out once: the same layout gives the
+// size and, where that paints exactly what QLabel paints, the text.
 class TLabel : public QLabel {
   Q_OBJECT
 
@@ -152,10 +150,9 @@ class TLabel : public QLabel {
   // The caption laid out on one line in the label's font, if it is text
   // that QLabel would lay out the same way (else QLabel does it all).
   const QTextLayout* CaptionLayout();
-
-  // Paints the laid-out caption; on the window's own surface it reuses the
-  // pixels of the last caption painted there wherever they stay the same.
-  void PaintLayout(QPainter& Painter, const QTextLayout& Layout, const QRegion& Region);
+  // Whether QLabel would paint the caption as nothing but its laid-out line
+  // in the palette's pen.
+  bool PaintsPlainLine() const;
 
   QString SizedText_;  // the caption and font the size was made for
   QFont SizedFont_;
@@ -163,36 +160,6 @@ class TLabel : public QLabel {
   std::unique_ptr<QTextLayout> Layout_;  // null until needed; for LaidOutText_ and LaidOutFont_
   QString LaidOutText_;
   QFont LaidOutFont_;
-
-  // The glyphs of a caption where they are painted, in the label's
-  // coordinates.
-  struct TGlyphs {
-    bool Known = false;  // one run of glyphs, in Font
-    QRawFont Font;
-    QList<quint32> Indexes;
-    QList<QPointF> Positions;
-  };
-  TGlyphs LaidOutGlyphs_;  // of Layout_, once it is painted
-  // The left and right edges of a glyph's ink, as InkFont_ has them, known
-  // by glyph index.
-  std::pair<qreal, qreal> Ink(const QRawFont& Font, quint32 Glyph);
-  QRawFont InkFont_;
-  std::vector<std::pair<qreal, qreal>> Ink_;
-  // The label's last paint on the window's surface: the pixels under it
-  // before (Under) and after (Shown), of the area Area in the surface's
-  // coordinates, the glyphs painted, and what else decides the pixels.
-  struct TPainted {
-    QRect Area;
-    QImage Under, Shown;
-    TGlyphs Glyphs;
-    const QPaintDevice* Surface = nullptr;
-    QImage::Format Format = QImage::Format_Invalid;
-    QPoint Offset;
-    QFont Font;
-    QBrush Pen;
-    int Hints = 0;
-  };
-  std::unique_ptr<TPainted> Painted_;
 };
 
 // Keeps the labels of Parent sized to their captions at once, whichever way
