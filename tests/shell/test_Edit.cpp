@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "Controls.h"
+#include "Edit.h"
 #include "QtTestMain.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "Controls.h"
+#include "Label.h"
 #include "QtTestMain.h"
 
 namespace {

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+#include "Edit.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <limits>
+
+TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) {
+  setMaxLength(std::numeric_limits<int>::max());  // no length limit
+  // QLineEdit repaints only where it thinks the caret is; a long text's
+  // caret is where its view puts it.
+  const auto Repaint = [this] {
+    if (IsLong()) update();
+  };
+  connect(this, &QLineEdit::cursorPositionChanged, this, Repaint);
+  connect(this, &QLineEdit::selectionChanged, this, Repaint);
+  connect(this, &QLineEdit::textChanged, this, [this, Repaint](const QString& Now) {
+    Long_.TextChanged(Now);
+    Repaint();
+  });
+}
+
+std::string TEdit::Text() const { return text().toStdString(); }
+
+void TEdit::SetText(const std::string& Value) { setText(QString::fromStdString(Value)); }
+
+QStyleOptionFrame TEdit::PanelOption() const {
+  QStyleOptionFrame Panel;
+  initStyleOption(&Panel);
+  return Panel;
+}
+
+void TEdit::focusInEvent(QFocusEvent* Event) {
+  switch (Event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::MouseFocusReason:
+      // Entering a field starts its undo history afresh. The history keeps
+      // every typed and every deleted character, so over a long session of
+      // commands it would only grow; a field keeps its own edits for as long
+      // as it is being edited. Coming back with the window keeps it all.
+      if (isUndoAvailable() || isRedoAvailable()) setText(text());
+      break;
+    default:
+      break;
+  }
+  QLineEdit::focusInEvent(Event);
+  switch (Event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+      // Entered from the keyboard: the whole text, whatever was selected
+      // before. QLineEdit has selected it unless something was; selecting
+      // it again would lay all of it out once more.
+      if (!hasSelectedText() || selectionStart() != 0 || selectionLength() != text().size() ||
+          cursorPosition() != text().size())
+        selectAll();
+      break;
+    default:
+      break;
+  }
+  SelectOnMouseRelease_ = Event->reason() == Qt::MouseFocusReason;
+}
+
+void TEdit::focusOutEvent(QFocusEvent* Event) {
+  SelectOnMouseRelease_ = false;
+  Enter_.Forget();
+  QLineEdit::focusOutEvent(Event);
+}
+
+void TEdit::mousePressEvent(QMouseEvent* Event) {
+  if (!IsLong() || Event->button() != Qt::LeftButton) {
+    QLineEdit::mousePressEvent(Event);
+    return;
+  }
+  // QLineEdit would find the position in its own scrolling of the text,
+  // which a long text's paint does not keep.
+  const int At = Long_.PositionAt(Event->position().x());
+  if (Event->modifiers() & Qt::ShiftModifier) {
+    if (SelectionAnchor_ < 0 || !hasSelectedText())
+      SelectionAnchor_ = hasSelectedText() && cursorPosition() == selectionStart()
+                             ? selectionEnd()
+                             : (hasSelectedText() ? selectionStart() : cursorPosition());
+    setSelection(SelectionAnchor_, At - SelectionAnchor_);
+  } else {
+    SelectionAnchor_ = At;
+    setCursorPosition(At);
+  }
+}
+
+void TEdit::mouseMoveEvent(QMouseEvent* Event) {
+  if (!IsLong()) {
+    QLineEdit::mouseMoveEvent(Event);
+    return;
+  }
+  if (!(Event->buttons() & Qt::LeftButton) || SelectionAnchor_ < 0) return;
+  const int At = Long_.PositionAt(Event->position().x());
+  if (At == SelectionAnchor_)
+    setCursorPosition(At);
+  else
+    setSelection(SelectionAnchor_, At - SelectionAnchor_);
+}
+
+void TEdit::mouseDoubleClickEvent(QMouseEvent* Event) {
+  if (!IsLong() || Event->button() != Qt::LeftButton) {
+    QLineEdit::mouseDoubleClickEvent(Event);
+    return;
+  }
+  const auto [From, Length] = Long_.WordAt(Event->position().x());
+  SelectionAnchor_ = From;
+  setSelection(From, Length);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* Event) {
+  if (Event->button() == Qt::LeftButton) SelectionAnchor_ = -1;
+  QLineEdit::mouseReleaseEvent(Event);
+  if (SelectOnMouseRelease_ && Event->button() == Qt::LeftButton) {
+    SelectOnMouseRelease_ = false;
+    selectAll();
+  }
+}
+
+void TEdit::keyPressEvent(QKeyEvent* Event) {
+  Enter_.Press(Event);
+  QLineEdit::keyPressEvent(Event);
+}
+
+void TEdit::keyReleaseEvent(QKeyEvent* Event) {
+  // Releasing Enter selects the whole text.
+  if (Enter_.Release(Event)) selectAll();
+  QLineEdit::keyReleaseEvent(Event);
+}
+
+QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery Query) const {
+  if (IsLong() && (Query == Qt::ImCursorRectangle || Query == Qt::ImAnchorRectangle))
+    return Long_.CaretRect();
+  return QLineEdit::inputMethodQuery(Query);
+}
+
+void TEdit::paintEvent(QPaintEvent* Event) {
+  if (!IsLong()) {
+    QLineEdit::paintEvent(Event);
+    return;
+  }
+  QPainter Painter(this);
+  Long_.Paint(Painter);
+}
