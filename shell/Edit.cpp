@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "Edit.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <limits>
 
+#include "EditAccessible.h"
+
 TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) {
+  static const bool Installed = (QAccessible::installFactory(TEditAccessible::Make), true);
+  (void)Installed;
   setMaxLength(std::numeric_limits<int>::max());  // no length limit
   // QLineEdit repaints only where it thinks the caret is; a long text's
   // caret is where its view puts it.
@@ -137,6 +142,39 @@ QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery Query) const {
   if (IsLong() && (Query == Qt::ImCursorRectangle || Query == Qt::ImAnchorRectangle))
     return Long_.CaretRect();
   return QLineEdit::inputMethodQuery(Query);
+}
+
+QRect TEdit::CharacterRect(int Offset) {
+  if (IsLong()) return Long_.CharacterRect(Offset);
+  QString Shown = text();
+  if (Offset < 0 || Offset >= Shown.size()) return {};
+  // The characters QLineEdit shows as spaces.
+  for (QChar& C : Shown)
+    if ((C.unicode() < 0x20 && C != u'\t') || C == QChar::LineSeparator ||
+        C == QChar::ParagraphSeparator || C == QChar::ObjectReplacementCharacter)
+      C = u' ';
+  if (ShortLine_.text() != Shown || ShortLine_.font() != font() || ShortLine_.lineCount() == 0) {
+    ShortLine_.setText(Shown);
+    ShortLine_.setFont(font());
+    QTextOption Option;
+    Option.setFlags(QTextOption::IncludeTrailingSpaces);
+    ShortLine_.setTextOption(Option);
+    ShortLine_.beginLayout();
+    ShortLine_.createLine();
+    ShortLine_.endLayout();
+  }
+  // Placed by where QLineEdit paints the caret, 5 pixels into its caret
+  // rectangle.
+  const QTextLine Line = ShortLine_.lineAt(0);
+  const int Caret = QLineEdit::inputMethodQuery(Qt::ImCursorRectangle).toRect().x() + 5;
+  const int X = Caret + qRound(Line.cursorToX(Offset)) - qRound(Line.cursorToX(cursorPosition()));
+  return TLongTextView::Cell(*this, X, Offset, Shown.isRightToLeft());
+}
+
+int TEdit::cursorPositionAt(const QPoint& At) {
+  if (!IsLong()) return QLineEdit::cursorPositionAt(At);
+  Long_.Follow();
+  return Long_.PositionAt(At.x());
 }
 
 void TEdit::paintEvent(QPaintEvent* Event) {

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QStyleOptionFrame>
+#include <QTextLayout>
 #include <string>
 
 #include "EnterKey.h"
@@ -32,6 +33,15 @@ class TEdit : public QLineEdit {
   // The frame's style option, as the field paints it.
   QStyleOptionFrame PanelOption() const;
 
+  // Where the character at Offset is painted, in the field's coordinates,
+  // and the position in the text at a point, as painted: for a screen
+  // reader, whose picture of the field is the one on the screen. (It hides
+  // QLineEdit's own cursorPositionAt, which knows nothing of a long text's
+  // view.) Empty for no character, and for a long text's character outside
+  // the part shown.
+  QRect CharacterRect(int Offset);
+  int cursorPositionAt(const QPoint& At);
+
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
  protected:
@@ -52,4 +62,7 @@ class TEdit : public QLineEdit {
   TEnterKey Enter_;
   TLongTextView Long_{*this};
   int SelectionAnchor_ = -1;  // where a long text's selection with the mouse began
+  // A short text laid out as QLineEdit lays out its line, whose layout is
+  // its own; made when a character's place is asked for.
+  QTextLayout ShortLine_;
 };

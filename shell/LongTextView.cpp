@@ -27,6 +27,14 @@ QRect TLongTextView::LineRect(const TEdit& Field) {
           Contents.width() - 2 * Margin, Height};
 }
 
+QRect TLongTextView::Cell(const TEdit& Field, int X, int Offset, bool RightToLeft) {
+  // As wide as the character's advance, as Qt's own line edit tells it; a
+  // right-to-left character lies left of its edge.
+  const QRect Line = LineRect(Field);
+  const int Width = Field.fontMetrics().horizontalAdvance(Field.text().mid(Offset, 1));
+  return {RightToLeft ? X - Width : X, Line.y(), Width, Line.height()};
+}
+
 void TLongTextView::Follow() {
   const QString All = Field_.text();
   const qsizetype Caret = Field_.cursorPosition();
@@ -115,6 +123,14 @@ QRect TLongTextView::CaretRect() const {
   const QStyleOptionFrame Panel = Field_.PanelOption();
   const int Width = Field_.style()->pixelMetric(QStyle::PM_TextCursorWidth, &Panel, &Field_);
   return {Line.x() + int(CaretX_), Line.y(), Width, Line.height()};
+}
+
+QRect TLongTextView::CharacterRect(int Offset) {
+  Follow();
+  if (Offset < ShownStart_ || Offset >= ShownStart_ + ShownLength()) return {};
+  const int X = LineRect(Field_).x() - ShownScroll_ +
+                qRound(Shown_.lineAt(0).cursorToX(int(Offset - ShownStart_)));
+  return Cell(Field_, X, Offset, RightToLeft_);
 }
 
 void TLongTextView::Paint(QPainter& Painter) {

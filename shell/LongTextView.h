@@ -27,6 +27,9 @@ class TLongTextView {
   // The field's text is now Text.
   void TextChanged(const QString& Text) { RightToLeft_ = Text.isRightToLeft(); }
   void Paint(QPainter& Painter);
+  // Brings the shown part and its scrolling up to date with the caret, as
+  // the next paint will.
+  void Follow();
 
   // As last painted: the code units laid out, the position in the text
   // under X (in the field's coordinates), the word there as its start and
@@ -35,17 +38,20 @@ class TLongTextView {
   int PositionAt(qreal X) const;
   std::pair<int, int> WordAt(qreal X) const;
   QRect CaretRect() const;
+  // The cell of the character at Offset, in the field's coordinates, as the
+  // next paint paints it; empty for a character outside the part shown.
+  QRect CharacterRect(int Offset);
 
   // Where the field's line goes, in the field's coordinates: within the
   // frame and the text margins, and the line itself, as QLineEdit places
   // them.
   static QRect ContentsRect(const TEdit& Field);
   static QRect LineRect(const TEdit& Field);
+  // The cell on the line of the field's character at Offset, its edge
+  // towards the start of the text at X.
+  static QRect Cell(const TEdit& Field, int X, int Offset, bool RightToLeft);
 
  private:
-  // Brings the shown part and its scrolling up to date with the caret.
-  void Follow();
-
   TEdit& Field_;
   // The part of the text shown, starting at ShownStart_ and scrolled by
   // ShownScroll_ pixels, the caret standing CaretX_ pixels into the line.

@@ -5,12 +5,14 @@
 // the focus, are measured in bench/hostile/, not here.)
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
+#include <set>
 
 #include "Edit.h"
 #include "QtTestMain.h"
@@ -155,6 +157,54 @@ TEST_F(LongText, PutsTheCaretAndTheSelectionUnderTheMouse) {
   EXPECT_FALSE(FromLong.Dragged.isEmpty());
   EXPECT_EQ(FromLong.Word, FromShort.Word);
   EXPECT_FALSE(FromLong.Word.isEmpty());
+}
+
+// The column where Field paints its caret: the one of its line that changes
+// when the field takes the focus.
+int PaintedCaret(TEdit* Field, QWidget* Elsewhere) {
+  Elsewhere->setFocus();
+  const QImage Without = Field->grab().toImage();
+  Field->setFocus(Qt::OtherFocusReason);
+  const QImage With = Field->grab().toImage();
+  std::set<int> Changed;
+  const QRect Within = TLongTextView::LineRect(*Field);
+  for (int Y = Within.top(); Y <= Within.bottom(); ++Y)
+    for (int X = Within.left(); X <= Within.right(); ++X)
+      if (With.pixel(X, Y) != Without.pixel(X, Y)) Changed.insert(X);
+  if (Changed.empty() || *Changed.rbegin() - *Changed.begin() > 2) return -1;
+  return *Changed.begin();
+}
+
+TEST_F(LongText, TellsAScreenReaderWhereItsCharactersArePainted) {
+  // A text QLineEdit shows itself, scrolled; and one the view shows.
+  struct {
+    const char* Name;
+    int Length;
+  } Cases[] = {{"a short text", 600}, {"a long text", 3000}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* Field = new TEdit(Window.get());
+    Field->setFixedWidth(200);
+    Layout->addWidget(Field);
+    Field->show();
+    Field->setText(QString(C.Length, u'7'));
+    const int Caret = C.Length / 2;
+    Field->setCursorPosition(Caret);
+    const int X = PaintedCaret(Field, Elsewhere);
+    ASSERT_GE(X, 0);
+    const QPoint At(X, Field->height() / 2);
+    QAccessibleTextInterface* Text = QAccessible::queryAccessibleInterface(Field)->textInterface();
+    ASSERT_NE(Text, nullptr);
+    EXPECT_TRUE(Text->characterRect(Caret).contains(Field->mapToGlobal(At)))
+        << "the character's cell " << Text->characterRect(Caret).x() << ", the caret "
+        << Field->mapToGlobal(At).x();
+    EXPECT_EQ(Text->offsetAtPoint(Field->mapToGlobal(At)), Caret);
+    EXPECT_EQ(Field->cursorPositionAt(At), Caret);
+    // And a character away from the caret is found where its cell says.
+    const QRect Earlier = Text->characterRect(Caret - 10);
+    EXPECT_EQ(Text->offsetAtPoint(Earlier.topLeft() + QPoint(1, 1)), Caret - 10);
+    delete Field;
+  }
 }
 
 }  // namespace
