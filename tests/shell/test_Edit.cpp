@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The text field with a long text: it is shown from the part around the
-// caret only, and looks and answers the mouse as it would with a short
-// text. (How fast it answers, and the processor time it takes while it has
-// the focus, are measured in bench/hostile/, not here.)
+// The text field with a long text: its long-text view shows it from the
+// part around the caret only, and it looks and answers the mouse as it
+// would with a short text. A screen reader is told where its characters
+// are painted, for a short text and a long one. (How fast it answers, and
+// the processor time it takes while it has the focus, are measured in
+// bench/hostile/, not here.)
 #include <gtest/gtest.h>
 
 #include <QAccessible>
