@@ -4,14 +4,8 @@
 //   what a number says in a TScannedNumber;
 //   the scaling turns that into the value, with the one rounded
 //   multiplication or division by a power of ten.
-// Most texts are plain numbers, [sign] digits [point digits] of at most 19
-// digits and 24 bytes: those are read first, word by word (ReadPlain), and
-// every other text takes the two stages.
 
-#include <bit>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "Exceptions.h"
@@ -33,7 +27,7 @@ struct TScannedNumber {
   bool ExponentPast32Bits;  // the exponent's digits ran past 2147483647
 };
 
-// The message, made in one piece straight into the failure's argument.
+// "TEXT" is an invalid float, made in one piece.
 std::string InvalidFloatMessage(const std::string& Text) {
   std::string Message;
   Message.reserve(Text.size() + 22);
@@ -41,14 +35,6 @@ std::string InvalidFloatMessage(const std::string& Text) {
   Message += Text;
   Message += "\" is an invalid float";
   return Message;
-}
-
-// Thrown from TextToReal itself, one frame fewer for the unwinder to walk;
-// and with no string of its own alive across the throw, so that TextToReal's
-// frame has nothing to clean up on the way out and the unwinder passes it
-// without stopping.
-[[noreturn, gnu::always_inline]] inline void RaiseInvalidFloat(const std::string& Text) {
-  throw EConvertError(InvalidFloatMessage(Text));
 }
 
 // --- The scan ---------------------------------------------------------------
@@ -108,9 +94,8 @@ class TDigitsReader {
 
 // Checks the trimmed text [P, End) against the grammar, with Point for the
 // point, and fills Number; false when it is not a number.
-[[gnu::always_inline]] inline bool ScanNumber(const unsigned char* P,
-                                              const unsigned char* const End, unsigned char Point,
-                                              TScannedNumber& Number) {
+bool ScanNumber(const unsigned char* P, const unsigned char* const End, unsigned char Point,
+                TScannedNumber& Number) {
   Number.Negative = false;
   if (P < End && (*P == '+' || *P == '-')) Number.Negative = *P++ == '-';
 
@@ -176,177 +161,6 @@ bool ScanOneByOne(const std::string& Text, char D, char T, TScannedNumber& Numbe
   const unsigned char* First = reinterpret_cast<const unsigned char*>(Pointed.data());
   const unsigned char* End = First + Pointed.size();
   return Trim(First, End) && ScanNumber(First, End, '.', Number);
-}
-
-// --- Plain numbers, word by word -------------------------------------------
-//
-// Texts differ from one to the next in length, sign and digit counts; a
-// byte-by-byte scan pays a test and a branch per byte, and a mispredicted
-// one where a run of digits ends at random. A plain number is read instead
-// eight bytes at a time, each word one 64-bit integer with the first byte
-// lowest (x86, the only target, is little-endian), by a fixed sequence of
-// operations with no branch on the bytes.
-
-static_assert(std::endian::native == std::endian::little);
-
-constexpr std::uint64_t EachByte(unsigned char Byte) { return 0x0101010101010101ULL * Byte; }
-
-// The word shifted down by Bytes (0 to 8) bytes, 0 bytes coming in at the
-// top; and the mask of its lowest Bytes bytes. In two halves, so that no
-// shift is 64 bits wide.
-inline std::uint64_t ShiftDown(std::uint64_t Word, std::ptrdiff_t Bytes) {
-  return Word >> (4 * Bytes) >> (4 * Bytes);
-}
-inline std::uint64_t LowBytes(std::ptrdiff_t Bytes) {
-  return ((std::uint64_t{1} << (4 * Bytes)) << (4 * Bytes)) - 1;
-}
-
-inline std::uint64_t Load8(const unsigned char* P) {
-  std::uint64_t Word;
-  std::memcpy(&Word, P, sizeof Word);
-  return Word;
-}
-
-// A text of 1 to 8 bytes as one word, 0 bytes past its end: from two
-// overlapping loads of four bytes, or for up to three bytes from the first,
-// the middle and the last, as a small copy does it.
-inline std::uint64_t LoadShort(const unsigned char* P, std::ptrdiff_t Size) {
-  if (Size >= 4) {
-    std::uint32_t Low, High;
-    std::memcpy(&Low, P, sizeof Low);
-    std::memcpy(&High, P + Size - 4, sizeof High);
-    return Low | (std::uint64_t{High} << (8 * (Size - 4)));
-  }
-  return std::uint64_t{P[0]} | (std::uint64_t{P[Size / 2]} << (8 * (Size / 2))) |
-         (std::uint64_t{P[Size - 1]} << (8 * (Size - 1)));
-}
-
-// Bytes From to From + 7 of a text of at least 8 bytes, 0 bytes past its
-// end: a word that would run past it is its last eight bytes, shifted down.
-inline std::uint64_t LoadAt(const unsigned char* Text, std::ptrdiff_t Size, std::ptrdiff_t From) {
-  const std::ptrdiff_t Start = From < Size - 8 ? From : Size - 8;
-  const std::ptrdiff_t Past = From - Start;
-  return ShiftDown(Load8(Text + Start), Past < 8 ? Past : 8);
-}
-
-// A word with "0" taken from each byte: digits become their values 0 to 9,
-// every other byte a value of 10 or more.
-inline std::uint64_t DigitValues(std::uint64_t Word) { return Word ^ EachByte('0'); }
-
-// The top bit of each byte of the word that is not a digit value (10 or
-// more), and below, of each byte that is 0. Both test the low seven bits,
-// which cannot carry into the next byte, and the top bit apart.
-inline std::uint64_t NotDigits(std::uint64_t Values) {
-  return (Values | ((Values & EachByte(0x7F)) + EachByte(0x76))) & EachByte(0x80);
-}
-inline std::uint64_t ZeroBytes(std::uint64_t Word) {
-  return ~(Word | ((Word & EachByte(0x7F)) + EachByte(0x7F))) & EachByte(0x80);
-}
-
-// The number the first Count (0 to 8) digit values of the word make, the
-// first the most significant. Shifted up, the values past them fall out and
-// 0 comes in below as leading zeros; then pairs, quads and the two halves
-// are joined by three multiplications.
-inline std::uint64_t DigitsNumber(std::uint64_t Values, int Count) {
-  const int Half = 4 * (8 - Count);
-  std::uint64_t Word = Values << Half << Half;
-  Word = Word * 10 + (Word >> 8);  // each pair of bytes: 10 * first + second
-  constexpr std::uint64_t Pairs = 0x000000FF000000FFULL;
-  Word = ((Word & Pairs) * (100 + (1000000ULL << 32)) +
-          ((Word >> 16) & Pairs) * (1 + (10000ULL << 32))) >>
-         32;
-  return Word & 0xFFFFFFFF;
-}
-
-constexpr std::uint64_t PowerOfTen64[9] = {1,      10,      100,      1000,     10000,
-                                           100000, 1000000, 10000000, 100000000};
-
-// What a plain number says: N exact, with up to 19 digits.
-struct TPlainNumber {
-  bool Negative;
-  std::uint64_t Digits;
-  int AfterPoint;
-};
-
-// Reads the trimmed text [Text, Text + Size), of 1 to 8 * Words bytes, when
-// it is a plain number, with Point for the point; false for any other text.
-// In each word the bytes that are not digits are found at once: a plain
-// number has none but the point, once (the sign, in the first byte, is
-// shifted out first). The word's digits, the point's byte taken out from
-// between them, are made one number, and the words' numbers are joined.
-template <int Words>
-[[gnu::always_inline]] inline bool ReadPlainNumber(const unsigned char* Text, std::ptrdiff_t Size,
-                                                   unsigned char Point, TPlainNumber& Number) {
-  std::uint64_t Word[Words];
-  if constexpr (Words == 1) {
-    Word[0] = LoadShort(Text, Size);
-  } else {
-    // Both loops unrolled, so that what depends on K is settled in the
-    // compiling.
-#pragma GCC unroll 3
-    for (int K = 0; K < Words; ++K) Word[K] = LoadAt(Text, Size, 8 * K);
-  }
-  // A longer text with an exponent, which always ends it, is left to the
-  // full scan before any work: with up to six digits its "e" or "E" (either
-  // one with 0x20 set) lies in the last eight bytes.
-  if constexpr (Words > 1)
-    if (ZeroBytes((Load8(Text + Size - 8) | EachByte(0x20)) ^ EachByte('e'))) return false;
-
-  const unsigned char First = Word[0] & 0xFF;
-  const bool Negative = First == '-';
-  const int SignBytes = Negative | (First == '+');
-  const std::uint64_t PointValues = EachByte(Point ^ '0');
-
-  std::uint64_t N = 0, Strays = 0;
-  int Digits = 0, Points = 0, BeforePoint = 0;
-#pragma GCC unroll 3
-  for (int K = 0; K < Words; ++K) {
-    // The text's bytes in this word, the sign's left out.
-    const int Skip = K == 0 ? SignBytes : 0;
-    const std::ptrdiff_t Left = Size - 8 * K;
-    const std::ptrdiff_t Length = (Left < 0 ? 0 : Left < 8 ? Left : 8) - Skip;
-    const std::uint64_t Values = DigitValues(ShiftDown(Word[K], Skip));
-    const std::uint64_t Others = NotDigits(Values) & LowBytes(Length);
-    Strays |= (Others & ~ZeroBytes(Values ^ PointValues)) | (Others & (Others - 1));
-    const bool HasPoint = Others != 0;
-    Points += HasPoint;
-    // The digits before the point (all of them without one) stay where they
-    // are, those after it move down over it.
-    const std::uint64_t Before = (Others >> 7) - 1;
-    const std::uint64_t Joined = (Values & Before) | ((Values >> 8) & ~Before);
-    const int Count = static_cast<int>(Length) - HasPoint;
-    BeforePoint += HasPoint * (Digits + std::countr_zero(Others) / 8);
-    // Past 19 digits N may wrap, but is then not used.
-    N = N * PowerOfTen64[Count] + DigitsNumber(Joined, Count);
-    Digits += Count;
-  }
-  if (Strays || Points > 1 || Digits < 1 || (Words > 2 && Digits > 19)) return false;
-  Number = {Negative, N, Points ? Digits - BeforePoint : 0};
-  return true;
-}
-
-// 10^0 ... 10^19, exact in extended: the table's first entries.
-constexpr long double ExactPowersOfTen[20] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
-                                              1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-                                              1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
-
-// The sign as a product by 1 or -1: exact, -0 for a negative zero, and no
-// branch on a sign that half the texts carry.
-constexpr long double Signs[2] = {1.0L, -1.0L};
-
-// The value of the trimmed text [First, First + Size) under plain separators,
-// when it is a plain number: ±N / 10^k rounded once, what the scaling makes
-// of it (N and 10^k are exact, and nothing can fault), without its tests.
-[[gnu::always_inline]] inline bool ReadPlain(const unsigned char* First, std::ptrdiff_t Size,
-                                             unsigned char Point, long double& Value) {
-  TPlainNumber Number;
-  if (Size < 1 || Size > 24 ||
-      !(Size <= 8 ? ReadPlainNumber<1>(First, Size, Point, Number)
-                  : ReadPlainNumber<3>(First, Size, Point, Number)))
-    return false;
-  Value = static_cast<long double>(Number.Digits) * Signs[Number.Negative];
-  if (Number.AfterPoint) Value /= ExactPowersOfTen[Number.AfterPoint];
-  return true;
 }
 
 // --- The scaling ------------------------------------------------------------
@@ -415,18 +229,14 @@ long double TextToReal(const std::string& Text) {
   // With plain separators one pass does it all: D is the point; T (when it
   // differs from D), a "." while D is another character and a second D can
   // stand nowhere the grammar or the trimming accepts, so the grammar
-  // refuses them wherever they stand. A plain number is read word by word,
-  // any other text by the scan.
+  // refuses them wherever they stand.
   if (Plain(D) && (T == D || Plain(T))) {
     const unsigned char* First = reinterpret_cast<const unsigned char*>(Text.data());
     const unsigned char* End = First + Text.size();
-    const unsigned char Point = static_cast<unsigned char>(D);
-    const bool Fits = Trim(First, End);
-    if (long double Value; ReadPlain(First, End - First, Point, Value)) return Value;
-    IsNumber = Fits && ScanNumber(First, End, Point, Number);
+    IsNumber = Trim(First, End) && ScanNumber(First, End, static_cast<unsigned char>(D), Number);
   } else {
     IsNumber = ScanOneByOne(Text, D, T, Number);
   }
-  if (!IsNumber) RaiseInvalidFloat(Text);
+  if (!IsNumber) throw EConvertError(InvalidFloatMessage(Text));
   return Scale(Number);
 }
