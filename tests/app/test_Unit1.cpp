@@ -64,13 +64,15 @@ class MainWindow : public TMainWindowTest {
     Application->OnException = nullptr;
   }
 
-  void Enter(const char* M, const char* K, const char* P, const char* Q) {
-    F().Edit1->setText(QString::fromUtf8(M));
-    F().Edit2->setText(QString::fromUtf8(K));
-    F().Edit3->setText(QString::fromUtf8(P));
-    F().Edit4->setText(QString::fromUtf8(Q));
-    F().Button1->click();
+  // The four fields typed into Form, then a click on Enter.
+  static void Enter(TForm1& Form, const char* M, const char* K, const char* P, const char* Q) {
+    Form.Edit1->setText(QString::fromUtf8(M));
+    Form.Edit2->setText(QString::fromUtf8(K));
+    Form.Edit3->setText(QString::fromUtf8(P));
+    Form.Edit4->setText(QString::fromUtf8(Q));
+    Form.Button1->click();
   }
+  void Enter(const char* M, const char* K, const char* P, const char* Q) { Enter(F(), M, K, P, Q); }
 
   // Where in the paint box the colour C shows.
   static std::vector<QPoint> Where(const QImage& Image, QRgb C) {
@@ -437,11 +439,7 @@ TEST_F(MainWindow, OrdinatesRoundHalfToEvenAndFarOnesNeverWrapIntoView) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.K);
     auto Fresh = std::make_unique<TForm1>();
-    Fresh->Edit1->setText("0");
-    Fresh->Edit2->setText(C.K);
-    Fresh->Edit3->setText("0");
-    Fresh->Edit4->setText("1000");
-    Fresh->Button1->click();
+    Enter(*Fresh, "0", C.K, "0", "1000");
     EXPECT_TRUE(Failures.empty());
     const QImage Box = PaintBoxOf(*Fresh);
     EXPECT_EQ(Where(Box, Green), C.Row ? Row(*C.Row, 0, 99) : std::vector<QPoint>{});
@@ -501,11 +499,7 @@ TEST_F(MainWindow, PerpendicularLinesAndEveryOtherPairGetTheirAngle) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.M) + " " + C.P);
     auto Fresh = std::make_unique<TForm1>();
-    Fresh->Edit1->setText(C.M);
-    Fresh->Edit2->setText(C.K);
-    Fresh->Edit3->setText(C.P);
-    Fresh->Edit4->setText(C.Q);
-    Fresh->Button1->click();
+    Enter(*Fresh, C.M, C.K, C.P, C.Q);
     EXPECT_TRUE(Failures.empty());
     Failures.clear();
     EXPECT_EQ(Fresh->Label5->Caption(), std::string("Угол между прямыми(рад): ") + C.Angle);
@@ -536,11 +530,7 @@ TEST_F(MainWindow, LinesFarOutsideTheBoxAreDrawnWhereTheyRun) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     auto Fresh = std::make_unique<TForm1>();
-    Fresh->Edit1->setText(C.M);
-    Fresh->Edit2->setText(C.K);
-    Fresh->Edit3->setText("0");
-    Fresh->Edit4->setText("1000");
-    Fresh->Button1->click();
+    Enter(*Fresh, C.M, C.K, "0", "1000");
     EXPECT_TRUE(Failures.empty());
     Failures.clear();
     EXPECT_NE(Fresh->Label5->Caption(), "Label5");
@@ -597,11 +587,7 @@ TEST_F(MainWindow, EachFailureLeavesWhatTheStepsBeforeItDid) {
     SCOPED_TRACE(C.Name);
     Failures.clear();
     auto Fresh = std::make_unique<TForm1>();
-    Fresh->Edit1->setText(QString::fromUtf8(C.M));
-    Fresh->Edit2->setText(QString::fromUtf8(C.K));
-    Fresh->Edit3->setText(QString::fromUtf8(C.P));
-    Fresh->Edit4->setText(QString::fromUtf8(C.Q));
-    Fresh->Button1->click();
+    Enter(*Fresh, C.M, C.K, C.P, C.Q);
     ASSERT_EQ(Failures.size(), 1u);
     EXPECT_EQ(Failures[0].Class, C.Expected.Class);
     EXPECT_EQ(Failures[0].Message, C.Expected.Message);
