@@ -12,11 +12,11 @@
 #include <random>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "Exceptions.h"
 #include "FloatingPoint.h"
 #include "NumberText.h"
+#include "ScopedEnvironment.h"
 
 namespace {
 
@@ -486,29 +486,12 @@ TEST_F(NumberTextTest, FifteenDigitDecimalsWriteTheirOwnDigits) {
 
 class FormatSettingsTest : public NumberTextTest {
  protected:
-  void SetUp() override {
-    NumberTextTest::SetUp();
-    for (const char* Name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-      const char* Value = std::getenv(Name);
-      SavedEnvironment.emplace_back(Name, Value ? std::optional<std::string>(Value) : std::nullopt);
-      unsetenv(Name);
-    }
-  }
-  void TearDown() override {
-    for (const auto& [Name, Value] : SavedEnvironment) {
-      if (Value)
-        setenv(Name.c_str(), Value->c_str(), 1);
-      else
-        unsetenv(Name.c_str());
-    }
-    NumberTextTest::TearDown();
-  }
   static bool HaveLocale(const char* Name) {
     locale_t L = newlocale(LC_NUMERIC_MASK, Name, static_cast<locale_t>(0));
     if (L) freelocale(L);
     return L != static_cast<locale_t>(0);
   }
-  std::vector<std::pair<std::string, std::optional<std::string>>> SavedEnvironment;
+  TScopedEnvironment Environment{"LC_ALL", "LC_NUMERIC", "LANG"};
 };
 
 TEST_F(FormatSettingsTest, CLocaleKeepsTheDefaultThousandSeparator) {

@@ -7,14 +7,12 @@
 #include <locale.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "Exceptions.h"
 #include "FloatingPoint.h"
 #include "NumberText.h"
+#include "ScopedEnvironment.h"
 
 namespace {
 
@@ -22,22 +20,9 @@ class GeneratedLocale : public ::testing::Test {
  protected:
   void SetUp() override {
     fpu::InitFloatingPoint();
-    for (const char* Name : {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"}) {
-      const char* Value = std::getenv(Name);
-      Saved.emplace_back(Name, Value ? std::optional<std::string>(Value) : std::nullopt);
-      unsetenv(Name);
-    }
     setenv("LOCPATH", LINES_LOCALE_DIR, 1);
   }
-  void TearDown() override {
-    for (const auto& [Name, Value] : Saved) {
-      if (Value)
-        setenv(Name.c_str(), Value->c_str(), 1);
-      else
-        unsetenv(Name.c_str());
-    }
-    FormatSettings = TFormatSettings{};
-  }
+  void TearDown() override { FormatSettings = TFormatSettings{}; }
 
   // Reads the settings under Name; false when the set-up could not make it.
   bool ReadUnder(const char* Name) {
@@ -64,7 +49,7 @@ class GeneratedLocale : public ::testing::Test {
     return false;
   }
 
-  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+  TScopedEnvironment Environment{"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"};
 };
 
 // Where the tests must run (scripts/test.sh, and so CI), a locale that
