@@ -19,6 +19,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils imagemagick python3-xlib libx11-dev
   locales
+  # the window on a real Wayland compositor: Qt's Wayland plugin, weston
+  qt6-wayland weston
   # the screen reader's view: a session bus, the accessibility bus, AT-SPI from Python
   dbus-daemon dbus-bin at-spi2-core gir1.2-atspi-2.0 python3-gi
   # sanitizers and fuzzing

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "WindowSystem.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -36,20 +38,85 @@ struct TStart {
   std::vector<THeldMessage> Held;
   QtMessageHandler Previous = nullptr;
   std::string ExeTitle, Platform;
+  // Standard error as it was while Qt starts and standard error is held
+  // (-1 when it is not).
+  int StandardError = -1;
 };
 TStart* Start = nullptr;
+
+// Whether Qt may try Wayland: told so, or left to choose on a Wayland
+// desktop.
+bool MayTryWayland(const std::string& Platform) {
+  if (!Platform.empty()) return Platform.find("wayland") != std::string::npos;
+  const char* Display = std::getenv("WAYLAND_DISPLAY");
+  const char* Session = std::getenv("XDG_SESSION_TYPE");
+  return (Display && *Display) || (Session && std::strcmp(Session, "wayland") == 0);
+}
+
+// The Wayland client library writes some of its reasons straight to
+// standard error, past Qt's messages ("error: XDG_RUNTIME_DIR is invalid or
+// not set in the environment."): where Qt may try Wayland, standard error is
+// a file in memory while Qt starts, so that a start that fails still prints
+// only its one line. It costs one descriptor while Qt starts, none after.
+void HoldStandardError(TStart& Starting) {
+  if (!MayTryWayland(Starting.Platform)) return;
+  std::fflush(stderr);
+  const int Held = memfd_create("held standard error", MFD_CLOEXEC);
+  if (Held < 0) return;
+  const int Saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (Saved >= 0 && dup2(Held, STDERR_FILENO) >= 0)
+    Starting.StandardError = Saved;
+  else if (Saved >= 0)
+    close(Saved);
+  close(Held);
+}
+
+// Standard error back in its place; with Pass, what was held is written to it.
+void ReleaseStandardError(TStart& Starting, bool Pass) {
+  if (Starting.StandardError < 0) return;
+  std::fflush(stderr);
+  char Buffer[4096];
+  ssize_t Read = 0;
+  if (Pass && lseek(STDERR_FILENO, 0, SEEK_SET) == 0)
+    while ((Read = read(STDERR_FILENO, Buffer, sizeof Buffer)) > 0)
+      if (write(Starting.StandardError, Buffer, static_cast<size_t>(Read)) != Read) break;
+  dup2(Starting.StandardError, STDERR_FILENO);
+  close(Starting.StandardError);
+  Starting.StandardError = -1;
+}
+
+// The sentence of Qt's last words that lists the platforms it has, as in
+// "Available platform plugins are: minimal, offscreen, wayland, xcb.";
+// empty when there is none.
+std::string AvailablePlatforms(const QString& Fatal) {
+  const qsizetype At = Fatal.indexOf(QLatin1String("Available platform plugins are:"));
+  return At < 0 ? std::string() : Fatal.mid(At).section(u'\n', 0, 0).trimmed().toStdString();
+}
+
+// Whether Qt found no plugin for the platform it was told to use; then the
+// user needs the names of those it has.
+bool PlatformPluginMissing(const std::vector<THeldMessage>& Held) {
+  for (const THeldMessage& Message : Held)
+    if (Message.Text.contains(QLatin1String("Could not find the Qt platform plugin"))) return true;
+  return false;
+}
 
 void HoldMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
   if (Type != QtFatalMsg) {
     Start->Held.push_back({Type, QByteArray(Context.category), Message});
     return;
   }
-  // Qt aborts after a fatal message; end first, with the one line.
-  const std::string Line =
-      NoWindowSystemMessage(Start->ExeTitle, Start->Platform, std::getenv("DISPLAY"),
-                            std::getenv("WAYLAND_DISPLAY")) +
-      "\n";
-  std::fputs(Line.c_str(), stderr);
+  // Qt aborts after a fatal message; end first, with the one line, and
+  // where Qt has no such platform at all, a second with those it has.
+  ReleaseStandardError(*Start, false);
+  std::string Lines = NoWindowSystemMessage(Start->ExeTitle, Start->Platform,
+                                            std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                            std::getenv("XDG_RUNTIME_DIR") != nullptr) +
+                      "\n";
+  const std::string Platforms = AvailablePlatforms(Message);
+  if (PlatformPluginMissing(Start->Held) && !Platforms.empty())
+    Lines += Start->ExeTitle + ": " + Platforms + "\n";
+  std::fputs(Lines.c_str(), stderr);
   std::fflush(stderr);
   _exit(ExitNoDisplay);
 }
@@ -57,7 +124,8 @@ void HoldMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
 }  // namespace
 
 std::string NoWindowSystemMessage(const std::string& ExeTitle, const std::string& Platform,
-                                  const char* X11Display, const char* WaylandDisplay) {
+                                  const char* X11Display, const char* WaylandDisplay,
+                                  bool RuntimeFolderSet) {
   const std::string Begin = ExeTitle + ": cannot open the window: ";
   // Qt's default here is X11; "wayland;xcb" and the like try both.
   const bool Displays = Platform.empty() || Platform.find("xcb") != std::string::npos ||
@@ -68,9 +136,12 @@ std::string NoWindowSystemMessage(const std::string& ExeTitle, const std::string
   const std::string X11 = Named(X11Display) ? "the X11 display \"" + std::string(X11Display) +
                                                   "\" (DISPLAY) cannot be reached"
                                             : "no X11 display (DISPLAY is not set)";
+  // A display's name that is no path names a socket in the runtime folder.
+  const bool NoFolder = Named(WaylandDisplay) && *WaylandDisplay != '/' && !RuntimeFolderSet;
   const std::string Wayland = Named(WaylandDisplay)
                                   ? "the Wayland display \"" + std::string(WaylandDisplay) +
-                                        "\" (WAYLAND_DISPLAY) cannot be used"
+                                        "\" (WAYLAND_DISPLAY) cannot be used" +
+                                        (NoFolder ? ", as XDG_RUNTIME_DIR is not set" : "")
                                   : "no Wayland display (WAYLAND_DISPLAY is not set)";
   return Begin + X11 + " and " + Wayland;
 }
@@ -82,9 +153,19 @@ std::unique_ptr<QApplication> OpenWindowSystem(
   Starting.ExeTitle = ExeTitle;
   Starting.Platform = ChosenPlatform(Argc, Argv);
   Start = &Starting;
+  HoldStandardError(Starting);
   Starting.Previous = qInstallMessageHandler(HoldMessage);
-  std::unique_ptr<QApplication> Qt = Make(Argc, Argv);
+  std::unique_ptr<QApplication> Qt;
+  try {
+    Qt = Make(Argc, Argv);
+  } catch (...) {
+    qInstallMessageHandler(Starting.Previous);
+    ReleaseStandardError(Starting, true);
+    Start = nullptr;
+    throw;
+  }
   qInstallMessageHandler(Starting.Previous);
+  ReleaseStandardError(Starting, true);
   Start = nullptr;
   for (const THeldMessage& Held : Starting.Held) {
     // Passed on with their category; the source place is not kept.

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The real program's command line: --help and --version answer without any
 # display, a wrong option is refused with exit code 2, no reachable display
-# gives one line and exit code 1, and Qt's own options still open the window.
+# gives one line and exit code 1 (two where Qt has no such platform: the
+# second names those it has), and Qt's own options still open the window.
 #
 #   bash tests/app/e2e_command_line.sh PROGRAM VERSION
 set -euo pipefail
@@ -69,6 +70,20 @@ run unreachable DISPLAY=:999 "$program" -style fusion
 expect unreachable 1
 [[ $(lines_of "$work/unreachable.err") == 1 ]] || fail "unreachable: expected one line, got: $(cat "$work/unreachable.err")"
 grep -qF '":999"' "$work/unreachable.err" || fail "unreachable: $(cat "$work/unreachable.err")"
+# Wayland without its runtime folder: still the one line, though the Wayland
+# client library writes a line of its own.
+run noruntime -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=wayland "$program"
+expect noruntime 1
+[[ $(lines_of "$work/noruntime.err") == 1 ]] || fail "no runtime folder: expected one line, got: $(cat "$work/noruntime.err")"
+grep -qF "no Wayland display" "$work/noruntime.err" || fail "no runtime folder: $(cat "$work/noruntime.err")"
+# A platform Qt has no plugin for: the one line, and the plugins it has.
+run noplugin "$program" -platform foo
+expect noplugin 1
+[[ $(lines_of "$work/noplugin.err") == 2 ]] || fail "no plugin: expected two lines, got: $(cat "$work/noplugin.err")"
+grep -qF 'platform "foo"' "$work/noplugin.err" || fail "no plugin: $(cat "$work/noplugin.err")"
+grep -qE '^lines: Available platform plugins are: .*\boffscreen\b.*\.$' "$work/noplugin.err" ||
+  fail "no plugin: the list of plugins is missing: $(cat "$work/noplugin.err")"
+grep -qE '\bxcb\b' "$work/noplugin.err" || fail "no plugin: xcb not listed: $(cat "$work/noplugin.err")"
 
 # With a display, Qt's options beside the program's own open the window.
 start_x11 1280x1024x24

@@ -115,4 +115,17 @@ TEST(WindowSystem, NoDisplayMessageNamesWhatIsMissing) {
         << C.Platform;
 }
 
+// Without the runtime folder a Wayland display named by its socket's name
+// cannot be found; the Wayland client's own line on it is held back.
+TEST(WindowSystem, NoDisplayMessageNamesTheMissingRuntimeFolder) {
+  EXPECT_EQ(
+      NoWindowSystemMessage("lines", "wayland", nullptr, "wayland-0", false),
+      "lines: cannot open the window: no X11 display (DISPLAY is not set) and the Wayland "
+      "display \"wayland-0\" (WAYLAND_DISPLAY) cannot be used, as XDG_RUNTIME_DIR is not set");
+  // A path needs no folder.
+  EXPECT_EQ(NoWindowSystemMessage("lines", "wayland", nullptr, "/run/w", false),
+            "lines: cannot open the window: no X11 display (DISPLAY is not set) and the Wayland "
+            "display \"/run/w\" (WAYLAND_DISPLAY) cannot be used");
+}
+
 }  // namespace
