@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs: with "run", only what
-# building and running the program need (scripts/run.sh); without, what the
-# tests, benchmarks, fuzzing and packaging need as well (scripts/test.sh).
+# building, running, installing and packaging the program need
+# (scripts/run.sh); without, what the tests, benchmarks and fuzzing need as
+# well (scripts/test.sh).
 # Quick when everything is already there: apt is asked only for what is missing.
 set -euo pipefail
 
@@ -12,6 +13,9 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libgmp-dev libxcb1-dev
   # run: a font for the window's text
   fonts-dejavu-core
+  # install and package: cpack's dependency finder (dpkg-shlibdeps) and the
+  # file types it asks for
+  dpkg-dev file
 )
 test_packages=(
   # tests and benchmarks
@@ -26,7 +30,7 @@ test_packages=(
   # sanitizers and fuzzing
   clang libclang-rt-14-dev libfuzzer-14-dev
   # desktop integration checks and packaging
-  desktop-file-utils appstream dpkg-dev file groff-base lintian
+  desktop-file-utils appstream groff-base lintian
 )
 
 case ${1:-all} in

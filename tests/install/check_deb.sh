@@ -17,14 +17,30 @@ dbgsym=$work/out/$(basename "$deb" | sed 's/^lines_/lines-dbgsym_/')
 [[ -f $dbgsym ]] || fail "no debug symbols package made"
 
 # lintian as Debian's archive runs it, and more pedantic; any error or
-# warning fails (its note on running as root is no tag).
+# warning fails (its note on running as root and its explanations, N:, are
+# no tags), but for the two that say the project has no mail address: the
+# maintainer and the changelog's signature name the developers with an
+# empty one, "<>", as no address is better than an invented one.
 lintian --pedantic --info "$deb" "$dbgsym" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
-tags=$(grep -E '^[EW]: ' "$work/lintian.log" || true)
+no_address='^E: lines(-dbgsym)?: (malformed-contact Maintainer The lines developers <>|bogus-mail-host-in-debian-changelog The lines developers <> )'
+tags=$(grep -E '^[EW]: ' "$work/lintian.log" | grep -vE "$no_address" || true)
 [[ -z $tags ]] || fail "lintian: $tags"
-grep -E '^[A-Z]: ' "$work/lintian.log" | grep -vE '^[IPX]: ' && fail "lintian's output has tags of an unknown kind"
+grep -E '^[A-Z]: ' "$work/lintian.log" | grep -vE '^[IPXN]: ' | grep -vE "$no_address" &&
+  fail "lintian's output has tags of an unknown kind"
 
 [[ $(dpkg-deb -f "$deb" Package) == lines ]] || fail "package name"
+[[ $(dpkg-deb -f "$deb" Maintainer) == "The lines developers <>" ]] || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
+[[ -z $(dpkg-deb -f "$deb" Homepage) ]] || fail "a Homepage, but the project has none"
+[[ $(dpkg-deb -f "$deb" Recommends) == qt6-wayland ]] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+# Each package has a summary of its own.
+# The summary is the field's first line; the field is read whole, as head
+# would cut dpkg-deb off with a broken pipe.
+summary=$(dpkg-deb -f "$deb" Description)
+[[ ${summary%%$'\n'*} == "Two straight lines: their angle and their crossing" ]] ||
+  fail "lines' summary: ${summary%%$'\n'*}"
+summary=$(dpkg-deb -f "$dbgsym" Description)
+[[ ${summary%%$'\n'*} == "debug symbols for lines" ]] || fail "lines-dbgsym's summary: ${summary%%$'\n'*}"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 [[ $depends == *libqt6widgets6* && $depends == *libc6* ]] || fail "dependencies not found by dpkg-shlibdeps"
@@ -56,6 +72,8 @@ readelf -d "$program" | grep -E 'RPATH|RUNPATH' && fail "the packaged program ha
 readelf -d "$program" | grep -q 'Flags: NOW PIE' || fail "the packaged program is not PIE bound at start-up"
 build_id=$(readelf -n "$program" | sed -n 's/.*Build ID: //p')
 [[ $(dpkg-deb -f "$dbgsym" Depends) == "lines (= $(dpkg-deb -f "$deb" Version))" ]] || fail "lines-dbgsym's Depends"
+[[ $(dpkg-deb -f "$dbgsym" Build-Ids) == "$build_id" ]] ||
+  fail "lines-dbgsym's Build-Ids: expected $build_id, got $(dpkg-deb -f "$dbgsym" Build-Ids)"
 symbols=$work/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
 [[ -f $symbols ]] || fail "lines-dbgsym has no symbols for build id $build_id"
 main=$(nm "$symbols" | awk '$3 == "main" {print $1}')

@@ -38,16 +38,15 @@ grep -qx "StartupWMClass=lines" "$desktop" || fail "StartupWMClass is not the pr
 grep -qx "StartupNotify=true" "$desktop" || fail "no StartupNotify=true"
 grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "project_license"
 grep -q "<developer_name>" "$metainfo" || fail "no developer_name"
-grep -q '<url type="homepage">https://' "$metainfo" || fail "no homepage url"
-# The screenshot is the README's, at its size.
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-shot=$(sed -nE 's|.*<image type="source" width="([0-9]+)" height="([0-9]+)">https://[^<]*/main/([^<]+)</image>.*|\1 \2 \3|p' "$metainfo")
-read -r shot_width shot_height shot_path <<<"$shot"
-[[ -n $shot_path && -f $source_dir/$shot_path ]] || fail "the screenshot '$shot_path' is no file of the project"
-grep -qF "($shot_path)" "$source_dir/README.md" || fail "the screenshot is not the README's"
-header=$(od -An -tx1 -j16 -N8 "$source_dir/$shot_path" | tr -d ' \n')
-printf -v want '%08x%08x' "$shot_width" "$shot_height"
-[[ $header == "$want" ]] || fail "the screenshot is not ${shot_width}x${shot_height}"
+# The project has no homepage, bug tracker or published screenshot: the
+# metainfo names no address at all rather than an invented one.
+grep -qE '<url|<screenshot|https?://' "$metainfo" && fail "the metainfo names an address: $(grep -E '<url|<screenshot|https?://' "$metainfo")"
+# The input the program wants, and the display its fixed window fits.
+grep -q '<display_length side="shortest" compare="ge">700</display_length>' "$metainfo" ||
+  fail "no smallest display in the metainfo"
+for control in keyboard pointing; do
+  grep -q "<control>$control</control>" "$metainfo" || fail "the metainfo does not recommend a $control"
+done
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "launchable"
 grep -q "<binary>lines</binary>" "$metainfo" || fail "provided binary"
 
