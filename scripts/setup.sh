@@ -10,7 +10,7 @@ set -euo pipefail
 run_packages=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libgmp-dev libxcb1-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libgmp-dev
   # run: a font for the window's text
   fonts-dejavu-core
   # install and package: cpack's dependency finder (dpkg-shlibdeps) and the
@@ -22,6 +22,8 @@ test_packages=(
   clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils imagemagick python3-xlib libx11-dev
+  # the window icon's test reads it back from the X server
+  libxcb1-dev
   locales
   # the window on a real Wayland compositor: Qt's Wayland plugin, weston
   qt6-wayland weston

@@ -2,13 +2,17 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QThread>
 #include <QWidget>
 #include <cstdlib>
 
 #include "DebugLog.h"
 #include "Process.h"
-#include "WindowIcon.h"
 #include "WindowSystem.h"
 
 TApplication* Application = nullptr;
@@ -84,6 +88,19 @@ void TApplication::Initialize() {
   // stays unset, so that Qt appends nothing to the windows' titles.
   QCoreApplication::setApplicationName(QString::fromStdString(ExeTitle_));
   QGuiApplication::setDesktopFileName(QStringLiteral(LINES_DESKTOP_ID));
+  // The application icon, every window's: the images the program carries
+  // as MAINICON. They are PNG images, which Qt reads itself; told so, the
+  // reader does not first load every image format plugin to ask whether it
+  // reads them.
+  QIcon Icon;
+  const QDir Carried(QStringLiteral(":/MAINICON"));
+  for (const QString& Name : Carried.entryList()) {
+    QImageReader Reader(Carried.filePath(Name), "png");
+    Reader.setAutoDetectImageFormat(false);
+    if (const QImage Image = Reader.read(); !Image.isNull())
+      Icon.addPixmap(QPixmap::fromImage(Image));
+  }
+  QApplication::setWindowIcon(Icon);
 
   Initialized_ = true;
 }
@@ -105,9 +122,6 @@ void TApplication::Run() {
     MainForm_->show();
     MainForm_->raise();
     MainForm_->activateWindow();
-    // Once the window is on its way to the screen: the desktop shows the
-    // icon as soon as it has come, and the window does not wait for it.
-    SendApplicationIcon(*MainForm_);
   }
   // Qt's loop dispatches what is waiting, then blocks until the next event;
   // Terminate makes it return once the current event is done.

@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "WindowIcon.h"
-
 std::string ErrorBoxText(const std::string& Message) {
   std::string Text = Message;
   if (!Text.empty() && Text.back() != '.') Text += '.';
@@ -249,7 +247,6 @@ int ShowMessageBox(QWidget* Parent, const std::string& Text, const std::string& 
   // parent go while it is up.
   QPointer<TPromptDialog> Box = new TPromptDialog(Parent, QString::fromStdString(Text),
                                                   QString::fromStdString(Caption), Flags);
-  SendApplicationIcon(*Box);
   int Result = Box->exec();
   delete Box.data();
   return Result == QDialog::Accepted ? IDOK : IDCANCEL;

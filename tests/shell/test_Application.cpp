@@ -6,13 +6,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
-#include <QResource>
 #include <QTest>
 #include <QTimer>
-#include <cstdint>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -24,7 +23,6 @@
 #include "Process.h"
 #include "QtTestMain.h"
 #include "Unit1.h"
-#include "WindowIcon.h"
 
 namespace {
 
@@ -77,32 +75,24 @@ TEST(ApplicationDebugLog, IsChosenFromTheArgumentsTheApplicationStartsWith) {
   std::filesystem::remove(Log);
 }
 
-TEST(ApplicationIcon, CarriesAllSixSizes) {
-  // As the desktop takes it: each image's width and height, then its pixels.
-  const QResource Carried(QStringLiteral(":/MAINICON"));
-  const auto* Data = Carried.data();
-  const auto Size = static_cast<std::size_t>(Carried.size());
-  ASSERT_TRUE(IsIconProperty(Data, Size));
-  std::size_t At = 0;
-  for (int S : {16, 32, 48, 64, 128, 256}) {
-    SCOPED_TRACE(S);
-    ASSERT_LE(At + 8, Size);
-    std::uint32_t Side[2];
-    std::memcpy(Side, Data + At, sizeof Side);
-    EXPECT_EQ(Side[0], static_cast<std::uint32_t>(S));
-    EXPECT_EQ(Side[1], static_cast<std::uint32_t>(S));
-    // Every image is the artwork's own, pixel for pixel, as Qt paints an
-    // icon: premultiplied, and sent with straight alpha.
-    const QImage Artwork = QImage(QStringLiteral(LINES_ICON_DIR "/lines-%1.png").arg(S))
-                               .convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                               .convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(Artwork.size(), QSize(S, S));
-    QImage Image(S, S, QImage::Format_ARGB32);
-    std::memcpy(Image.bits(), Data + At + 8, static_cast<std::size_t>(Image.sizeInBytes()));
-    EXPECT_EQ(Image, Artwork);
-    At += 8 + std::size_t{4} * static_cast<std::size_t>(S * S);
-  }
-  EXPECT_EQ(At, Size);
+TEST(ApplicationIcon, IsEveryWindowsAndHoldsTheArtworksSizes) {
+  TApplication App(Argc, Argv);
+  App.Initialize();
+  const QIcon Icon = QApplication::windowIcon();
+  QList<QSize> Sizes;
+  for (int S : {16, 32, 48, 64, 128, 256}) Sizes.append(QSize(S, S));
+  QList<QSize> Held = Icon.availableSizes();
+  std::sort(Held.begin(), Held.end(), [](QSize A, QSize B) { return A.width() < B.width(); });
+  EXPECT_EQ(Held, Sizes);
+  // Each image the artwork's own, pixel for pixel, as Qt paints an icon
+  // (premultiplied).
+  for (const QSize& S : Sizes)
+    EXPECT_EQ(Icon.pixmap(S).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              QImage(QStringLiteral(LINES_ICON_DIR "/lines-%1.png").arg(S.width()))
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied))
+        << S.width();
+  QWidget Window;
+  EXPECT_EQ(Window.windowIcon().cacheKey(), Icon.cacheKey());
 }
 
 TEST(ApplicationTitle, NamesTheWindowsWhenMinimisedAndTheDesktopEntryFindsThem) {
