@@ -80,7 +80,7 @@ TEST(ApplicationIcon, IsEveryWindowsAndHoldsTheArtworksSizes) {
   App.Initialize();
   const QIcon Icon = QApplication::windowIcon();
   QList<QSize> Sizes;
-  for (int S : {16, 32, 48, 64, 128, 256}) Sizes.append(QSize(S, S));
+  for (int S : {16, 32, 48, 64}) Sizes.append(QSize(S, S));
   QList<QSize> Held = Icon.availableSizes();
   std::sort(Held.begin(), Held.end(), [](QSize A, QSize B) { return A.width() < B.width(); });
   EXPECT_EQ(Held, Sizes);

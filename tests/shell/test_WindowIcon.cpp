@@ -129,8 +129,9 @@ class TProgram {
   std::unique_ptr<TApplication> App_;
 };
 
-// The carried sizes, each the artwork's image as it comes from its file.
-const int CarriedSizes[] = {16, 32, 48, 64, 128, 256};
+// The sizes a window carries; the desktop takes the larger ones from the
+// installed icon.
+const int CarriedSizes[] = {16, 32, 48, 64};
 
 TEST(WindowIcon, IsWhatQtSendsForTheArtworkOnTheMainWindowAndTheErrorBox) {
   TProgram Program({"lines"});
