@@ -47,8 +47,10 @@ class TApplication : public QObject {
   ~TApplication() override;
 
   // Readies the windowing layer (the application title and id for the
-  // desktop) and marks the application initialised: from then on failures are
-  // reported in the error box.
+  // desktop, and the application icon that the windows show; Qt's option
+  // -qwindowicon FILE puts its own in the main window's place) and marks
+  // the application initialised: from then on failures are reported in the
+  // error box.
   void Initialize();
 
   // Makes a form of class T owned by the application. Reference holds the
