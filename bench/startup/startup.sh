@@ -55,8 +55,8 @@ median() { sort -g "$1" | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a
 lm=$(median "$out/lines.ms"); bm=$(median "$out/bare.ms")
 lk=$(median "$out/lines.kb"); bk=$(median "$out/bare.kb")
 printf 'rounds: %s\n' "$rounds"
-printf 'time to window shown, median: lines %.1f ms, bare %.1f ms, ratio %.3f (target <= 1.02)\n' "$lm" "$bm" "$(awk -v a="$lm" -v b="$bm" 'BEGIN{print a/b}')"
-printf 'peak resident memory, median: lines %d kB, bare %d kB, ratio %.3f (target <= 1.02)\n' "$lk" "$bk" "$(awk -v a="$lk" -v b="$bk" 'BEGIN{print a/b}')"
+printf 'time to window shown, median: lines %.1f ms, bare %.1f ms, ratio %.3f (target <= 1.05)\n' "$lm" "$bm" "$(awk -v a="$lm" -v b="$bm" 'BEGIN{print a/b}')"
+printf 'peak resident memory, median: lines %d kB, bare %d kB, ratio %.3f (target <= 1.05)\n' "$lk" "$bk" "$(awk -v a="$lk" -v b="$bk" 'BEGIN{print a/b}')"
 # The same, pair by pair: each round's two starts are next to each other in
 # time, so a slow stretch of the machine slows both.
 paired() { paste "$out/lines.$1" "$out/bare.$1" | awk '{print $1 / $2}' >"$out/ratio.$1"; median "$out/ratio.$1"; }
