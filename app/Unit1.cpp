@@ -100,20 +100,19 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   const double Y2b = StoreDouble(Add(Mul(P, 100.0L), Q));
 
   // The first line is drawn completely before the second line's ordinates
-  // are turned into pixels. A line far outside the paint box is drawn where
-  // it runs, cut to the rows a pixel coordinate holds (see PixelLine).
+  // are turned into pixels. A line far outside the paint box is drawn as
+  // the rasteriser would draw the whole of it (see PixelLines).
   TCanvas& Canvas = PaintBox1->Canvas;
   const bool EarlierLines = !PaintBox1->Drawing().isNull();
+  const auto Draw = [&](double Ya, double Yb) {
+    for (const TPixelLine& Line :
+         PixelLines(-100, Ya, 100, Yb, PaintBox1->width(), PaintBox1->height()))
+      Canvas.Line(Line.X1, Line.Y1, Line.X2, Line.Y2);
+  };
   Canvas.Pen.Color = clGreen;
-  {
-    const TPixelLine Line = PixelLine(-100, Y1a, 100, Y1b);
-    Canvas.Line(Line.X1, Line.Y1, Line.X2, Line.Y2);
-  }
+  Draw(Y1a, Y1b);
   Canvas.Pen.Color = clRed;
-  {
-    const TPixelLine Line = PixelLine(-100, Y2a, 100, Y2b);
-    Canvas.Line(Line.X1, Line.Y1, Line.X2, Line.Y2);
-  }
+  Draw(Y2a, Y2b);
   DescribeDrawing(*this, "зелёная прямая " + Equation(M, K) + ", красная прямая " + Equation(P, Q),
                   EarlierLines);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The pixel ends of a line: a line in the 32-bit range only rounds its
-// ordinates; a far one is cut exactly with rationals.
+// The pixel lines of a line on the paint box: a line in the 32-bit range
+// only rounds its ordinates; of a far one the runs on the box are worked out
+// exactly with GMP's integers.
 #include <benchmark/benchmark.h>
 
 #include "PixelLine.h"
@@ -11,7 +12,7 @@ void BM_PixelLineInRange(benchmark::State& State) {
   double Y = 2.5;
   for (auto _ : State) {
     benchmark::DoNotOptimize(Y);
-    benchmark::DoNotOptimize(PixelLine(-100, -Y, 100, Y));
+    benchmark::DoNotOptimize(PixelLines(-100, -Y, 100, Y, 517, 384));
   }
 }
 BENCHMARK(BM_PixelLineInRange);
@@ -20,7 +21,7 @@ void BM_PixelLineCut(benchmark::State& State) {
   double Y = 1e19;  // m = 1e17
   for (auto _ : State) {
     benchmark::DoNotOptimize(Y);
-    benchmark::DoNotOptimize(PixelLine(-100, -Y, 100, Y));
+    benchmark::DoNotOptimize(PixelLines(-100, -Y, 100, Y, 517, 384));
   }
 }
 BENCHMARK(BM_PixelLineCut);
@@ -29,7 +30,7 @@ void BM_PixelLineCutFromTheDoublesEnds(benchmark::State& State) {
   double Y = 1.7976931348623157e308, Tiny = 4.9406564584124654e-324;
   for (auto _ : State) {
     benchmark::DoNotOptimize(Y);
-    benchmark::DoNotOptimize(PixelLine(-100, -Y, 100, Tiny));
+    benchmark::DoNotOptimize(PixelLines(-100, -Y, 100, Tiny, 517, 384));
   }
 }
 BENCHMARK(BM_PixelLineCutFromTheDoublesEnds);

@@ -456,6 +456,16 @@ TEST_F(MainWindow, HugeOrdinatesDrawTheirVisiblePart) {
   EXPECT_EQ(Where(PaintBox(), Green), Column);
 }
 
+// y = 1e8·x - 3e7 runs from (-100, -10030000000) to (100, 9970000000) and
+// crosses the box at x = 0.3: column 0, as the whole segment is rasterised.
+TEST_F(MainWindow, AFarLineLiesInTheColumnOfItsWholeSegment) {
+  Enter("100000000", "-30000000", "0", "1000");
+  ASSERT_TRUE(Failures.empty());
+  std::vector<QPoint> Column;
+  for (int Y = 0; Y < PaintBoxHeight; ++Y) Column.push_back({0, Y});
+  EXPECT_EQ(Where(PaintBox(), Green), Column);
+}
+
 TEST_F(MainWindow, LinesAccumulateAndSurviveARepaint) {
   Enter("0", "0", "0", "10");
   Enter("0", "20", "0", "30");
