@@ -2,6 +2,7 @@
 #include "DebugLog.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -22,10 +24,44 @@ constexpr std::string_view ArgumentPrefix = "--debug-log=";
 
 int LogFile = -1;
 
-// Writes Data to the log, dropping what cannot be written. A pipe whose
+// Reports that found the log's pipe full, in order, waiting for room; the
+// first of them may be partly written already (HeldWritten bytes of it).
+// Whole reports beyond HeldBound are dropped and counted in Dropped, and
+// the count goes to the log, as a line of its own, once there is room.
+// Each held text with the number of reports it stands for: one for a
+// report, the count for the line that tells of dropped ones.
+struct THeld {
+  std::string Text;
+  std::size_t Reports;
+};
+std::deque<THeld> Held;
+std::size_t HeldBytes = 0, HeldWritten = 0, Dropped = 0;
+constexpr std::size_t HeldBound = std::size_t{1} << 20;
+std::function<void()> Holding;
+
+std::string DroppedLine(std::size_t Count) {
+  return "Debug log: " + std::to_string(Count) + (Count == 1 ? " report was" : " reports were") +
+         " dropped while the log was full\r\n";
+}
+
+void Hold(std::string Text, std::size_t Reports) {
+  HeldBytes += Text.size();
+  Held.push_back({std::move(Text), Reports});
+}
+
+// Queues the line that tells of the reports dropped so far, if any.
+void HoldDroppedCount() {
+  if (Dropped == 0) return;
+  Hold(DroppedLine(Dropped), Dropped);
+  Dropped = 0;
+}
+
+// Writes the held reports as far as the log takes them without waiting.
+// A pipe that is full keeps the rest; any other failed write (a pipe whose
+// reader has gone, a full disk) drops every report held. A pipe whose
 // reader has gone raises SIGPIPE, which would end the program before its
-// box comes up: it is held back for the write and taken away again.
-void WriteOrDrop(std::string_view Data) {
+// box comes up: it is held back for the writes and taken away again.
+void WriteHeld() {
   sigset_t Pipe, Before, Pending;
   sigemptyset(&Pipe);
   sigaddset(&Pipe, SIGPIPE);
@@ -34,18 +70,31 @@ void WriteOrDrop(std::string_view Data) {
   const bool WasPending = sigismember(&Pending, SIGPIPE) == 1;
 
   bool Broken = false;
-  // One write for all of it; only a file that takes a part (a full disk)
-  // gets the rest in another.
-  while (!Data.empty()) {
-    const ssize_t Written = write(LogFile, Data.data(), Data.size());
+  while (!Held.empty()) {
+    const std::string& Report = Held.front().Text;
+    const ssize_t Written =
+        write(LogFile, Report.data() + HeldWritten, Report.size() - HeldWritten);
     if (Written > 0) {
-      Data.remove_prefix(static_cast<std::size_t>(Written));
+      HeldWritten += static_cast<std::size_t>(Written);
+      if (HeldWritten == Report.size()) {
+        HeldBytes -= Report.size();
+        HeldWritten = 0;
+        Held.pop_front();
+      }
     } else if (Written < 0 && errno == EINTR) {
       continue;
+    } else if (Written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
     } else {
       Broken = Written < 0 && errno == EPIPE;
+      // A report cut off here is lost with the rest; it counts as dropped.
+      for (const THeld& Each : Held) Dropped += Each.Reports;
+      Held.clear();
+      HeldBytes = HeldWritten = 0;
       break;
     }
+    // All written, some dropped before: the count follows them.
+    if (Held.empty()) HoldDroppedCount();
   }
 
   if (Broken && !WasPending) {
@@ -54,6 +103,7 @@ void WriteOrDrop(std::string_view Data) {
     }
   }
   pthread_sigmask(SIG_SETMASK, &Before, nullptr);
+  if (!Held.empty() && Holding) Holding();
 }
 
 void AppendHex(std::string& To, std::uintptr_t Value) {
@@ -95,8 +145,29 @@ bool OpenDebugLog(const std::string& FileName) {
 }
 
 void CloseDebugLog() {
-  if (LogFile >= 0) close(LogFile);
+  if (LogFile >= 0) {
+    // The held reports still go, as long as the reader keeps taking them:
+    // the end waits for room at most a second at a time.
+    while (!Held.empty()) {
+      pollfd Room{LogFile, POLLOUT, 0};
+      if (poll(&Room, 1, 1000) <= 0 || (Room.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
+      WriteHeld();
+    }
+    close(LogFile);
+  }
   LogFile = -1;
+  Held.clear();
+  HeldBytes = HeldWritten = Dropped = 0;
+}
+
+void OnDebugLogHolding(std::function<void()> Hook) { Holding = std::move(Hook); }
+
+int DebugLogFile() { return LogFile; }
+
+bool DebugLogHolds() { return !Held.empty(); }
+
+void WriteHeldReports() {
+  if (LogFile >= 0) WriteHeld();
 }
 
 bool DebugLogIsOpen() { return LogFile >= 0; }
@@ -109,7 +180,14 @@ void DebugReport(std::string_view Heading, const std::vector<void*>& Addresses) 
     Report += StackTraceLine(Address);
     Report += "\r\n";
   }
-  WriteOrDrop(Report);
+  // Behind reports still held, or past the bound: dropped whole.
+  if (!Held.empty() && HeldBytes + Report.size() > HeldBound) {
+    ++Dropped;
+    return;
+  }
+  HoldDroppedCount();
+  Hold(std::move(Report), 1);
+  WriteHeld();
 }
 
 std::string EscapedForLog(std::string_view Text) {

@@ -18,10 +18,21 @@
 //
 // A report is its heading and the stack trace of the failure, each line
 // ending with CR LF, written with one write to the file opened for
-// appending, so that programs sharing a log never mix their reports. A write
-// that fails (a full disk, a pipe whose reader has gone) is dropped. The
-// heading's control characters are written as escapes, so that no text of a
-// field can break a line or forge one:
+// appending, so that programs sharing a log never mix their reports.
+//
+// A report reaches the log whole or not at all, and the program never waits
+// for it. On a pipe that is full (its reader is slow) the report, or what
+// the pipe did not take of it, is held, and so is every report after it, in
+// order, up to 1 MiB; they are written as room comes (the shell watches for
+// it, see OnDebugLogHolding) and, as far as the reader keeps taking them, at
+// the end. Past that bound whole reports are dropped, and once there is room
+// again one line tells how many:
+//
+//   Debug log: 3 reports were dropped while the log was full
+//
+// A write that fails otherwise (a full disk, a pipe whose reader has gone)
+// drops what is held. The heading's control characters are written as
+// escapes, so that no text of a field can break a line or forge one:
 //
 //   TApplication.HandleException "1\n2\x1B" is an invalid float
 //     Stack trace:
@@ -52,12 +63,23 @@ std::string DebugLogFileName(const std::vector<std::string>& Arguments, const st
 // log before; never waits. False, and no log, when its folder does not exist
 // or the file cannot be opened at once.
 bool OpenDebugLog(const std::string& FileName);
+// Closes the log; reports still held are written first while the reader
+// takes them, waiting for room at most a second at a time.
 void CloseDebugLog();
 bool DebugLogIsOpen();
 
+// The log's file descriptor, -1 without a log: the shell watches it for
+// room while reports are held.
+int DebugLogFile();
+// Hook is called whenever reports are left held after a write.
+void OnDebugLogHolding(std::function<void()> Hook);
+bool DebugLogHolds();
+// Writes as many of the held reports as the log takes now, without waiting.
+void WriteHeldReports();
+
 // Writes a report: Heading, with its control characters escaped, then
-// "  Stack trace:" and one line per address, with one write; nothing without
-// a log.
+// "  Stack trace:" and one line per address, with one write, or holds it
+// (see above); nothing without a log.
 void DebugReport(std::string_view Heading, const std::vector<void*>& Addresses);
 
 // Text as a log line shows it: a backslash doubled; a line feed, carriage

@@ -21,7 +21,7 @@ test_packages=(
   # tests and benchmarks
   clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox xdotool x11-utils imagemagick python3-xlib libx11-dev
+  xvfb xauth openbox xdotool x11-utils xclip imagemagick python3-xlib libx11-dev
   # the window icon's test reads it back from the X server
   libxcb1-dev
   locales

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QWidget>
 #include <cstdlib>
@@ -65,6 +66,17 @@ TApplication::TApplication(int& Argc, char** Argv) {
   });
   // The main form decides when the program ends (see TForm::closeEvent).
   Qt_->setQuitOnLastWindowClosed(false);
+  // Reports that found the debug log's pipe full are written as room comes,
+  // from the event loop, so that nothing waits for the log's reader.
+  if (DebugLogIsOpen()) {
+    LogRoom_ = std::make_unique<QSocketNotifier>(DebugLogFile(), QSocketNotifier::Write);
+    QObject::connect(LogRoom_.get(), &QSocketNotifier::activated, [this] {
+      WriteHeldReports();
+      LogRoom_->setEnabled(DebugLogHolds());
+    });
+    LogRoom_->setEnabled(DebugLogHolds());
+    OnDebugLogHolding([this] { LogRoom_->setEnabled(true); });
+  }
 }
 
 TApplication::~TApplication() {
@@ -75,6 +87,8 @@ TApplication::~TApplication() {
     if (Form == MainForm_) MainForm_ = nullptr;
     delete Form;
   }
+  OnDebugLogHolding(nullptr);
+  LogRoom_.reset();
   Qt_.reset();
   CloseDebugLog();
   if (Application == this) Application = nullptr;

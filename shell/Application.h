@@ -33,6 +33,7 @@
 #include <vector>
 
 class QApplication;
+class QSocketNotifier;
 class QWidget;
 
 // A QObject, as the sender of the failures its own loop catches; with no
@@ -117,6 +118,8 @@ class TApplication : public QObject {
   void AddForm(QWidget* Form);
 
   std::unique_ptr<QApplication> Qt_;
+  // Watches the debug log for room while reports wait for it.
+  std::unique_ptr<QSocketNotifier> LogRoom_;
   std::vector<QWidget*> Forms_;  // owned, in creation order
   QWidget* MainForm_ = nullptr;
   std::string Title_;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DebugLog.h"
@@ -181,6 +183,98 @@ TEST(DebugLog, AWriteThatFailsIsDroppedAndNothingWaitsOrDies) {
   EXPECT_EQ(sigismember(&Pending, SIGPIPE), 0);
   pthread_sigmask(SIG_BLOCK, nullptr, &Blocked);
   EXPECT_EQ(sigismember(&Blocked, SIGPIPE), 0);
+}
+
+// Everything a pipe holds now, without waiting.
+std::string Drain(int Reader) {
+  std::string All;
+  char Chunk[65536];
+  for (ssize_t Got; (Got = read(Reader, Chunk, sizeof Chunk)) > 0;) All.append(Chunk, Got);
+  return All;
+}
+
+// A report longer than the pipe's free room, then a small one: the pipe
+// takes what it can, the rest waits, and both arrive whole and in order as
+// the reader makes room, the last of them as the log closes.
+TEST(DebugLog, ReportsThatFindThePipeFullArriveWholeAndInOrder) {
+  int Pipe[2];
+  ASSERT_EQ(pipe2(Pipe, O_NONBLOCK), 0);
+  ASSERT_TRUE(OpenDebugLog("/proc/self/fd/" + std::to_string(Pipe[1])));
+  close(Pipe[1]);
+  const std::string Long = "TApplication.HandleException \"" + std::string(200000, '7') + "x\"";
+  const std::vector<void*> Trace(30, reinterpret_cast<void*>(0x1234));
+  DebugReport(Long, Trace);
+  DebugReport("small", {});
+  EXPECT_TRUE(DebugLogHolds());
+
+  std::string Log = Drain(Pipe[0]);
+  EXPECT_EQ(Log.size(), 65536u);  // all the pipe had room for
+  for (int Round = 0; Round < 10 && DebugLogHolds(); ++Round) {
+    WriteHeldReports();
+    Log += Drain(Pipe[0]);
+  }
+  // The last part only as the log closes, with the reader still reading.
+  DebugReport("at the end", {});
+  auto Rest = std::async(std::launch::async, [&] {
+    std::string Read;
+    pollfd Data{Pipe[0], POLLIN, 0};
+    while (poll(&Data, 1, 20000) > 0 && !(Data.revents & POLLHUP)) Read += Drain(Pipe[0]);
+    return Read + Drain(Pipe[0]);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a slow reader
+  CloseDebugLog();
+  Log += Rest.get();
+  close(Pipe[0]);
+
+  std::string Expected = Long + "\r\n  Stack trace:\r\n";
+  for (int I = 0; I < 30; ++I) Expected += "  $0000000000001234\r\n";
+  Expected += "small\r\n  Stack trace:\r\nat the end\r\n  Stack trace:\r\n";
+  EXPECT_EQ(Log.size(), Expected.size());
+  EXPECT_TRUE(Log == Expected);
+}
+
+// A reader that never reads: reports wait up to a bound, whole ones past it
+// are dropped, and once the reader reads, one line tells how many.
+TEST(DebugLog, PastTheBoundWholeReportsAreDroppedAndCounted) {
+  int Pipe[2];
+  ASSERT_EQ(pipe2(Pipe, O_NONBLOCK), 0);
+  ASSERT_TRUE(OpenDebugLog("/proc/self/fd/" + std::to_string(Pipe[1])));
+  close(Pipe[1]);
+  constexpr int Reports = 15;
+  for (int I = 0; I < Reports; ++I)
+    DebugReport("TApplication.HandleException " + std::to_string(I) + std::string(100000, '.'), {});
+  std::string Log;
+  for (int Round = 0; Round < 100 && DebugLogHolds(); ++Round) {
+    Log += Drain(Pipe[0]);
+    WriteHeldReports();
+  }
+  Log += Drain(Pipe[0]);
+  DebugReport("after", {});
+  Log += Drain(Pipe[0]);
+  CloseDebugLog();
+  close(Pipe[0]);
+
+  // The reports in order, each whole, then the count, then the next report.
+  std::vector<std::string> Lines;
+  std::size_t At = 0;
+  for (std::size_t End; (End = Log.find("\r\n", At)) != std::string::npos; At = End + 2)
+    Lines.push_back(Log.substr(At, End - At));
+  EXPECT_EQ(At, Log.size()) << "the log ends in the middle of a line";
+  ASSERT_GE(Lines.size(), 4u);
+  int Kept = 0;
+  while (2 * Kept < int(Lines.size()) && Lines[2 * Kept].starts_with("TApplication")) {
+    EXPECT_EQ(Lines[2 * Kept],
+              "TApplication.HandleException " + std::to_string(Kept) + std::string(100000, '.'));
+    EXPECT_EQ(Lines[2 * Kept + 1], "  Stack trace:");
+    ++Kept;
+  }
+  // As many as 1 MiB holds, the pipe's part of the first counted in.
+  EXPECT_EQ(Kept, 10);
+  ASSERT_EQ(Lines.size(), std::size_t(2 * Kept + 3));
+  EXPECT_EQ(Lines[2 * Kept], "Debug log: " + std::to_string(Reports - Kept) +
+                                 " reports were dropped while the log was full");
+  EXPECT_EQ(Lines[2 * Kept + 1], "after");
+  EXPECT_EQ(Lines[2 * Kept + 2], "  Stack trace:");
 }
 
 // Processes appending to one log at the same time: every report stays in
