@@ -48,6 +48,92 @@ program_pid=$!
 await_window
 fails_and_ends "standard output on a pipe whose reader has gone"
 
+# --- A slow reader: reports wait for room and arrive whole -----------------
+# A FIFO whose reader (this shell) reads nothing yet. The field's text comes
+# by the clipboard: 200,000 digits and a letter make a report three times
+# the pipe's room.
+# paste_into_m TEXT-FILE: puts the file's text into the field m.
+paste_into_m() {
+  xclip -selection clipboard -quiet -i "$1" 2>/dev/null &
+  pids+=("$!")
+  wait_for 30 bash -c 'xclip -selection clipboard -o -t TARGETS | grep -q STRING'
+  keys_to "$window" Tab ctrl+v shift+Tab
+}
+# held_log FILE: the log without the line that tells of dropped reports.
+held_log() { grep -av '^Debug log: ' "$1" >"$1.reports" || true; }
+mkfifo "$work/slow"
+exec {slow}<>"$work/slow"
+"$program" --debug-log="$work/slow" {slow}<&- >"$work/program.log" 2>&1 &
+program_pid=$!
+await_window
+{ head -c 200000 /dev/zero | tr '\0' 7; printf x; } >"$work/long.txt"
+long_heading="TApplication.HandleException \"$(cat "$work/long.txt")\" is an invalid float"
+paste_into_m "$work/long.txt"
+keys_to "$window" Return
+box lines
+keys_to "$box" Return
+gone lines
+enter y - - -
+box lines
+# The reader begins now; the rest comes while the box is up.
+cat <&"$slow" >"$work/slow.log" &
+pids+=("$!")
+both_whole() {
+  [[ $(reports "$work/slow.log") == "$long_heading"$'\n''TApplication.HandleException "y" is an invalid float' ]]
+}
+wait_for 60 both_whole ||
+  fail "a slow reader: expected both reports whole, got $(reports "$work/slow.log" 2>&1 | cut -c1-200)"
+keys_to "$box" Escape
+ends_with_zero "a slow reader"
+
+# --- A reader that never reads: whole reports dropped past the bound --------
+# Each report is some 100 KB: 1 MiB holds ten of them besides what the pipe
+# takes; the window and its box come up all the same, and once the reader
+# reads, one line tells how many were dropped.
+mkfifo "$work/stuck"
+exec {stuck}<>"$work/stuck"
+"$program" --debug-log="$work/stuck" {stuck}<&- >"$work/program.log" 2>&1 &
+program_pid=$!
+await_window
+{ head -c 100000 /dev/zero | tr '\0' 7; printf x; } >"$work/long.txt"
+long_heading="TApplication.HandleException \"$(cat "$work/long.txt")\" is an invalid float"
+paste_into_m "$work/long.txt"
+failures=14
+for ((i = 0; i < failures; i++)); do
+  keys_to "$window" Return
+  box lines
+  keys_to "$box" Return
+  gone lines
+done
+cat <&"$stuck" >"$work/stuck.log" &
+pids+=("$!")
+counted() {
+  grep -aq '^Debug log: [0-9]* reports\? w[ae][sr]e\? dropped while the log was full'$'\r''$' \
+    "$work/stuck.log"
+}
+wait_for 60 counted ||
+  fail "a stuck reader: expected the dropped reports counted, got $(grep -a '^Debug' "$work/stuck.log")"
+# The next report follows the count.
+enter y - - -
+box lines
+last_whole() {
+  held_log "$work/stuck.log"
+  [[ $(reports "$work/stuck.log.reports" | tail -1) == *'"y" is an invalid float' ]]
+}
+wait_for 60 last_whole || fail "a stuck reader: expected the last report after the count"
+keys_to "$box" Escape
+ends_with_zero "a stuck reader"
+held_log "$work/stuck.log"
+kept=$(reports "$work/stuck.log.reports" | grep -c "^$long_heading\$") ||
+  fail "a stuck reader: the reports are $(reports "$work/stuck.log.reports" 2>&1 | cut -c1-100)"
+dropped=$(sed -n 's/^Debug log: \([0-9]*\) report.*/\1/p' "$work/stuck.log")
+check "a stuck reader: the reports kept and dropped" "$failures" "$((kept + dropped))"
+((dropped > 0)) || fail "a stuck reader: expected some reports dropped, got none"
+# In order: the kept ones, the count, the last one.
+order=$(grep -a -e '^TApplication' -e '^Debug log' "$work/stuck.log" | cut -c1-20 | uniq -c |
+  awk '{print $1}' | tr '\n' ' ')
+check "a stuck reader: the order (kept, count, last)" "$kept 1 1 " "$order"
+
 # --- Closed standard descriptors: /dev/null, and the log stays the log -----
 # Qt warns of the unknown style on standard error; none of it reaches the
 # log.
