@@ -2,12 +2,15 @@
 #include "WindowSystem.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +104,35 @@ bool PlatformPluginMissing(const std::vector<THeldMessage>& Held) {
   return false;
 }
 
+[[noreturn]] void EndWith(const std::string& Message) {
+  const std::string Line = Message + "\n";
+  std::fputs(Line.c_str(), stderr);
+  std::fflush(stderr);
+  _exit(ExitNoDisplay);
+}
+
+// The reason no descriptor can be opened now (EMFILE, ENFILE), or 0.
+int DescriptorShortage() {
+  const int Probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (Probe >= 0) {
+    close(Probe);
+    return 0;
+  }
+  return errno == EMFILE || errno == ENFILE ? errno : 0;
+}
+
+// The program's name for GLib's failures, which may come from any thread
+// at any time.
+const std::string* GLibExeTitle = nullptr;
+
+// With every descriptor taken, the display cannot be reached nor an event
+// loop made, whatever the one that failed first says.
+[[noreturn]] void EndWithoutDescriptors(const std::string& ExeTitle, int Shortage) {
+  rlimit Limit{};
+  getrlimit(RLIMIT_NOFILE, &Limit);
+  EndWith(NoDescriptorMessage(ExeTitle, Shortage == ENFILE, Limit.rlim_cur));
+}
+
 void HoldMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
   if (Type != QtFatalMsg) {
     Start->Held.push_back({Type, QByteArray(Context.category), Message});
@@ -109,6 +141,7 @@ void HoldMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
   // Qt aborts after a fatal message; end first, with the one line, and
   // where Qt has no such platform at all, a second with those it has.
   ReleaseStandardError(*Start, false);
+  if (const int Shortage = DescriptorShortage()) EndWithoutDescriptors(Start->ExeTitle, Shortage);
   std::string Lines = NoWindowSystemMessage(Start->ExeTitle, Start->Platform,
                                             std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
                                             std::getenv("XDG_RUNTIME_DIR") != nullptr) +
@@ -121,7 +154,25 @@ void HoldMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
   _exit(ExitNoDisplay);
 }
 
+// GLib makes the event loop of Qt's every thread, and ends the process with
+// a trap where it cannot (its wake-up needs a descriptor); end first, with
+// the one line.
+void GLibFailed(const gchar* /*Domain*/, GLogLevelFlags /*Level*/, const gchar* Message,
+                gpointer /*Data*/) {
+  if (Start) ReleaseStandardError(*Start, false);
+  if (const int Shortage = DescriptorShortage()) EndWithoutDescriptors(*GLibExeTitle, Shortage);
+  EndWith(*GLibExeTitle + ": " + (Message ? Message : "GLib failed"));
+}
+
 }  // namespace
+
+std::string NoDescriptorMessage(const std::string& ExeTitle, bool SystemWide,
+                                unsigned long long Limit) {
+  return ExeTitle + ": cannot start: " +
+         (SystemWide ? std::string("the system has no file descriptor free")
+                     : "no file descriptor is free (at most " + std::to_string(Limit) +
+                           " may be open, ulimit -n)");
+}
 
 std::string NoWindowSystemMessage(const std::string& ExeTitle, const std::string& Platform,
                                   const char* X11Display, const char* WaylandDisplay,
@@ -155,6 +206,13 @@ std::unique_ptr<QApplication> OpenWindowSystem(
   Start = &Starting;
   HoldStandardError(Starting);
   Starting.Previous = qInstallMessageHandler(HoldMessage);
+  // For the whole run: the threads Qt starts later make their loops too.
+  if (!GLibExeTitle) {
+    GLibExeTitle = new std::string(ExeTitle);
+    g_log_set_handler("GLib",
+                      GLogLevelFlags(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+                      GLibFailed, nullptr);
+  }
   std::unique_ptr<QApplication> Qt;
   try {
     Qt = Make(Argc, Argv);

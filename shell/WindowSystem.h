@@ -15,6 +15,13 @@
 //   lines -platform foo  ->  "lines: cannot open the window: Qt's platform
 //     "foo" (-platform, QT_QPA_PLATFORM) did not start" and "lines:
 //     Available platform plugins are: eglfs, ..., xcb.", exit code 1
+//
+// Where no file descriptor is free for the display's connection or the
+// event loop's wake-up (GLib would end the process with a trap), it says so
+// in one line as well:
+//
+//   ulimit -n 5  ->  "lines: cannot start: no file descriptor is free (at
+//     most 5 may be open, ulimit -n)", exit code 1
 
 #include <functional>
 #include <memory>
@@ -37,3 +44,8 @@ std::unique_ptr<QApplication> OpenWindowSystem(
 std::string NoWindowSystemMessage(const std::string& ExeTitle, const std::string& Platform,
                                   const char* X11Display, const char* WaylandDisplay,
                                   bool RuntimeFolderSet = true);
+
+// The line printed when no file descriptor can be opened: the process's
+// Limit is reached, or, SystemWide, the system's.
+std::string NoDescriptorMessage(const std::string& ExeTitle, bool SystemWide,
+                                unsigned long long Limit);

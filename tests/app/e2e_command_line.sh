@@ -3,7 +3,8 @@
 # The real program's command line: --help and --version answer without any
 # display, a wrong option is refused with exit code 2, no reachable display
 # gives one line and exit code 1 (two where Qt has no such platform: the
-# second names those it has), and Qt's own options still open the window.
+# second names those it has), and Qt's own options still open the window;
+# too few file descriptors give one line and exit code 1 as well.
 #
 #   bash tests/app/e2e_command_line.sh PROGRAM VERSION
 set -euo pipefail
@@ -94,4 +95,17 @@ pid=$!
 pids+=("$pid")
 shown_window Form1 >/dev/null || fail "no window Form1 with Qt's options"
 grep -q "Unknown option\|lines: " "$work/program.log" && fail "the options were refused"
-echo "command line: help, version, wrong options, no display and Qt's options as expected"
+kill "$pid"
+
+# Too few file descriptors for the event loop's wake-up: one line, exit
+# code 1, no trap. Descriptors this shell inherited are closed first, so
+# that the program has the five it is allowed.
+status=0
+bash -c 'for fd in /proc/self/fd/*; do fd=${fd##*/}; ((fd > 2)) && eval "exec $fd>&-"; done
+         ulimit -n 5; exec "$0"' "$program" </dev/null >"$work/few.out" 2>"$work/few.err" ||
+  status=$?
+expect few 1
+[[ $(lines_of "$work/few.err") == 1 ]] || fail "ulimit -n 5: expected one line, got: $(cat "$work/few.err")"
+grep -qxF "lines: cannot start: no file descriptor is free (at most 5 may be open, ulimit -n)" \
+  "$work/few.err" || fail "ulimit -n 5: $(cat "$work/few.err")"
+echo "command line: help, version, wrong options, no display, Qt's options and too few descriptors as expected"
