@@ -112,7 +112,21 @@ grep -q '^ *89: .*#008000' <<<"$column_0" ||
 keys_to "$window" alt+F4
 ends_with_zero "m = 1e17, Alt+F4"
 
-# --- Ending from the box ----------------------------------------------------
+# After OK the keyboard focus is where it was, on Enter: Space, which only
+# the button answers (a field would take it as text), runs the command
+# again, and the box comes back.
+start "$program"
+enter abc - - -
+box lines
+keys_to "$box" Return
+gone lines
+wait_for 30 focused "$window" || fail "after OK: expected the window focused, got $(window_state "$window")"
+keys_to "$window" space
+box lines
+keys_to "$box" Escape
+ends_with_zero "Space after OK"
+
+
 # Every answer but OK ends the program with exit code 0, through its normal
 # shutdown; the debug log holds the one report. The log comes from the
 # argument or from the variable named after the program file.

@@ -9,9 +9,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../shell/FailureTestSupport.h"
 #include "Application.h"
@@ -138,6 +140,33 @@ TEST_F(HandlerFailures, EachKindOfHandlerGetsTheBoxAndTheLogAndOkGoesOn) {
     EXPECT_EQ(At, Lines.size());
     ExpectAWorkingWindow();
   }
+}
+
+// The Enter command computes with the program's control word however it is
+// reached: the first click after the toolkit has started, a click that
+// fails and is reported, and a click after OK. The word is read in the
+// click itself, as the button is pressed, just before the command runs.
+TEST_F(HandlerFailures, TheEnterCommandRunsWithTheProgramsControlWord) {
+  std::vector<std::uint16_t> Seen;
+  QObject::connect(Form1->Button1, &QAbstractButton::pressed,
+                   [&] { Seen.push_back(fpu::ControlWord()); });
+  const auto Enter = [](const char* M) {
+    Form1->Edit1->setText(M);
+    Form1->Edit2->setText("1");
+    Form1->Edit3->setText("1");
+    Form1->Edit4->setText("3");
+    Form1->Button1->click();
+  };
+  Enter("2");
+  {
+    TBoxWatcher Watcher([](QDialog* Box) { Button(Box, "OK")->click(); });
+    Enter("abc");
+    EXPECT_EQ(Watcher.Shown(), 1);
+  }
+  Form1->Label5->SetCaption("");
+  Enter("2");
+  EXPECT_EQ(Form1->Label5->Caption(), "Угол между прямыми(рад): 0.32175055439664");
+  EXPECT_EQ(Seen, std::vector<std::uint16_t>(3, fpu::DefaultControlWord));
 }
 
 }  // namespace
