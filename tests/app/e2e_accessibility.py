@@ -180,6 +180,13 @@ def main():
                       "the texts m, k, p, q and the labels Label5 and Label6, got\n"
                       + "\n".join(dump(form)))
     angle, crossing = labels
+    for field, description in zip(fields, [
+            "Угловой коэффициент m первой прямой y = m·x + k",
+            "Свободный член k первой прямой y = m·x + k",
+            "Угловой коэффициент p второй прямой y = p·x + q",
+            "Свободный член q второй прямой y = p·x + q"]):
+        expect(f"the description of the field {field.get_name()}", description,
+               field.get_description())
     expect("the drawing's description before a command", "Прямые ещё не нарисованы",
            drawing.get_description())
     expect("the button's description before a command", "", button.get_description())

@@ -61,6 +61,22 @@ TEST_F(ScreenReader, TheWindowIsAWindowNamedForm1) {
   EXPECT_EQ(A->childCount(), 12);
 }
 
+TEST_F(ScreenReader, TheFieldsSayWhatTheyHold) {
+  struct {
+    TEdit* Field;
+    const char *Name, *Description;
+  } Fields[] = {
+      {F().Edit1, "m", "Угловой коэффициент m первой прямой y = m·x + k"},
+      {F().Edit2, "k", "Свободный член k первой прямой y = m·x + k"},
+      {F().Edit3, "p", "Угловой коэффициент p второй прямой y = p·x + q"},
+      {F().Edit4, "q", "Свободный член q второй прямой y = p·x + q"},
+  };
+  for (const auto& C : Fields) {
+    EXPECT_EQ(Text(C.Field, QAccessible::Name).toStdString(), C.Name);
+    EXPECT_EQ(Description(C.Field), C.Description) << C.Name;
+  }
+}
+
 TEST_F(ScreenReader, TheDrawingIsAPictureThatSaysWhichLinesItShows) {
   QAccessibleInterface* A = QAccessible::queryAccessibleInterface(F().PaintBox1);
   ASSERT_NE(A, nullptr);
