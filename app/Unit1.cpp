@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "Announcement.h"
 #include "Controls.h"
 #include "FloatingPoint.h"
 #include "NumberText.h"
@@ -34,6 +35,7 @@ TForm1::TForm1() {
   BindControl(PaintBox1, "PaintBox1");
   BindEvents<TForm1>({{"Button1Click", &TForm1::Button1Click}});
   Loaded();
+  Results = new TAnnouncement(this);
 }
 
 namespace {
@@ -65,6 +67,13 @@ void DescribeDrawing(TForm1& Form, const std::string& Lines, bool EarlierLines) 
 }
 void DescribeResults(TForm1& Form) {
   Form.Button1->setAccessibleDescription(Form.Label5->text() + u'\n' + Form.Label6->text());
+}
+// A reader speaks a description change of the focused button not at all
+// (Qt 6.4 sends it with the button in place of the text), so the end of a
+// command speaks both results as a notification.
+void AnnounceResults(TForm1& Form) {
+  DescribeResults(Form);
+  Form.Results->Announce(Form.Label5->text() + u'\n' + Form.Label6->text());
 }
 
 }  // namespace
@@ -123,7 +132,7 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 
   if (M == P) {
     Label6->SetCaption("Прямые параллельны");
-    DescribeResults(*this);
+    AnnounceResults(*this);
     return;
   }
   // The crossing point: x = (q − k) / (m − p), then y = x·m + k.
@@ -134,5 +143,5 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   // "являютcя" is written with a Latin c, as the program always showed it.
   Label6->SetCaption("Прямые не являютcя параллельными. Точка пересечения прямых: (" +
                      RealToText(X) + ";" + RealToText(Y) + ")");
-  DescribeResults(*this);
+  AnnounceResults(*this);
 }

@@ -8,6 +8,7 @@
 
 #include "Forms.h"
 
+class TAnnouncement;
 class TButton;
 class TEdit;
 class TLabel;
@@ -31,6 +32,10 @@ class TForm1 : public TForm {
   TLabel* Label5 = nullptr;
   TLabel* Label6 = nullptr;
   TPaintBox* PaintBox1 = nullptr;
+
+  // Not in the layout: what a screen reader speaks at the end of a command,
+  // the two results, while the focus stays on "Enter".
+  TAnnouncement* Results = nullptr;
 
   // Published: bound by name from the layout.
 

@@ -192,9 +192,11 @@ def main():
     expect("the button's description before a command", "", button.get_description())
 
     # A command: the results reach the labels, the button and the drawing,
-    # each with its change event.
+    # each with its change event, and turn up together as a notification,
+    # which a screen reader speaks wherever the focus is.
     events = Events("object:property-change:accessible-name",
-                    "object:property-change:accessible-description")
+                    "object:property-change:accessible-description",
+                    "object:state-changed:showing")
     for field, text in zip(fields, ["2", "1", "1", "3"]):
         type_into(field, text)
     wait_until("the fields' texts", lambda: [text_of(f) for f in fields] == ["2", "1", "1", "3"])
@@ -204,6 +206,8 @@ def main():
         and events.of("object:property-change:accessible-name", crossing)
         and events.of("object:property-change:accessible-description", button)
         and events.of("object:property-change:accessible-description", drawing)
+        and [e[2] for e in events.seen if e[0] == "object:state-changed:showing"
+             and e[1] == "notification"] == [ANGLE + "\n" + CROSSING]
         and button.get_description() == ANGLE + "\n" + CROSSING))
     events.stop()
     expect("the angle label", ANGLE, angle.get_name())

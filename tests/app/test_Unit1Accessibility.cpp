@@ -8,9 +8,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QEvent>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Announcement.h"
 #include "Application.h"
 #include "Controls.h"
 #include "MainWindowTest.h"
@@ -57,8 +60,13 @@ TEST_F(ScreenReader, TheWindowIsAWindowNamedForm1) {
   ASSERT_NE(A, nullptr);
   EXPECT_EQ(A->role(), QAccessible::Window);
   EXPECT_EQ(A->text(QAccessible::Name), "Form1");
-  // Its controls are its children, as before.
-  EXPECT_EQ(A->childCount(), 12);
+  // Its controls are its children, as before, and after them the
+  // notification that speaks the results, hidden until a command ends.
+  ASSERT_EQ(A->childCount(), 13);
+  QAccessibleInterface* Results = A->child(12);
+  EXPECT_EQ(Results->object(), F().Results);
+  EXPECT_EQ(Results->role(), QAccessible::Notification);
+  EXPECT_TRUE(Results->state().invisible);
 }
 
 TEST_F(ScreenReader, TheFieldsSayWhatTheyHold) {
@@ -149,6 +157,46 @@ TEST_F(ScreenReader, TheResultsReachTheReaderThroughTheButtonAndTheLabels) {
   Enter(Fresh, "1e-300", "0", "0", "1e10");
   EXPECT_EQ(Description(Fresh.Button1), Fresh.Label5->Caption() + "\nLabel5");
   EXPECT_NE(Fresh.Label5->Caption(), "Label5");
+}
+
+// What the notification tells a reader: it turns up once, with both results
+// as its name, at the end of each command that ends; not for one that fails.
+// (That a reader hears of its turning up is seen over the accessibility bus,
+// in the end-to-end tests.)
+class TShowings : public QObject {
+ public:
+  explicit TShowings(QWidget* Widget) { Widget->installEventFilter(this); }
+  std::vector<std::string> Names;
+
+ protected:
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    if (Event->type() == QEvent::Show)
+      Names.push_back(static_cast<QWidget*>(Object)->accessibleName().toStdString());
+    return false;
+  }
+};
+
+TEST_F(ScreenReader, TheEndOfACommandAnnouncesBothResultsOnce) {
+  struct {
+    const char *M, *K, *P, *Q;
+    std::vector<std::string> Heard;
+  } Commands[] = {
+      {"2", "1", "1", "3", {Angle + "\n" + Crossing}},
+      // The same results again are heard again.
+      {"2", "1", "1", "3", {Angle + "\n" + Crossing}},
+      {"1", "0", "1", "5", {"Угол между прямыми(рад): 0\nПрямые параллельны"}},
+      // Failures, before any result and after the angle: the error box
+      // speaks for them.
+      {"abc", "1", "1", "1", {}},
+      {"1e-300", "0", "0", "1e10", {}},
+  };
+  for (const auto& C : Commands) {
+    TShowings Shown(F().Results);
+    Enter(F(), C.M, C.K, C.P, C.Q);
+    EXPECT_EQ(Shown.Names, C.Heard) << C.M;
+    EXPECT_EQ(QApplication::focusWidget(), F().Button1);
+  }
+  EXPECT_EQ(Failures, 2);
 }
 
 }  // namespace
