@@ -29,6 +29,8 @@ test_packages=(
   qt6-wayland weston
   # the screen reader's view: a session bus, the accessibility bus, AT-SPI from Python
   dbus-daemon dbus-bin at-spi2-core gir1.2-atspi-2.0 python3-gi
+  # the screen reader itself, and the speech it talks to (the tests' sound goes nowhere)
+  orca speech-dispatcher speech-dispatcher-audio-plugins
   # sanitizers and fuzzing
   clang libclang-rt-14-dev libfuzzer-14-dev
   # desktop integration checks and packaging
