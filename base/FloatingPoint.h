@@ -25,6 +25,8 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "Extended.h"
+
 static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384,
               "long double must be the x87 80-bit extended format");
 #if !defined(__x86_64__) && !defined(__i386__)
@@ -43,13 +45,6 @@ void InitFloatingPoint();
 
 std::uint16_t ControlWord();
 std::uint16_t StatusWord();
-
-// Status-word bits of the three conditions that are failures for us, each
-// raised as its failure class; the stack fault sets the invalid bit as well.
-inline constexpr std::uint16_t InvalidBit = 0x0001;     // EInvalidOp
-inline constexpr std::uint16_t ZeroDivideBit = 0x0004;  // EDivByZero
-inline constexpr std::uint16_t OverflowBit = 0x0008;    // EOverflow
-inline constexpr std::uint16_t FaultBits = InvalidBit | ZeroDivideBit | OverflowBit;
 
 // Throws the failure for the fault bits in Status, the invalid operation
 // first. Never returns. Code that finds a fault without meeting it in an

@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: MIT
+// The portable extended arithmetic against the x87 unit itself: millions of
+// random operands from a fixed seed (denormals, infinities, NaNs, refused
+// patterns, near-overflow and near-underflow included), each result's bits
+// and each condition the same. On other machines only the worked cases run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include "Extended.h"
+
+using namespace fpu;
+
+namespace {
+
+constexpr TExtended Bits(std::uint16_t SignExponent, std::uint64_t Significand) {
+  return TExtended::FromBits(SignExponent, Significand);
+}
+
+// Worked cases, on every machine.
+TEST(Extended, RoundsOnceToNearestEvenAndMeetsTheFaults) {
+  const TExtended One = 1.0, Two = 2.0, Three = 3.0;
+  EXPECT_TRUE(Sum(One, Two).Result.SameBits(Three));
+  EXPECT_TRUE(Difference(One, One).Result.SameBits(0.0));  // +0, not -0
+  EXPECT_TRUE(Sum(-0.0, -0.0).Result.SameBits(-0.0));
+  // 1 + 2^-64 ties to even 1; 1 + 3 * 2^-65 rounds up to 1 + 2^-63.
+  EXPECT_TRUE(Sum(One, std::ldexp(1.0, -64)).Result.SameBits(One));
+  EXPECT_TRUE(Sum(One, 3 * std::ldexp(1.0, -65)).Result.SameBits(Bits(0x3FFF, 0x8000000000000001)));
+  // 1/3 to 64 bits, and back to the double nearest it.
+  const TOutcome<TExtended> Third = Quotient(One, Three);
+  EXPECT_TRUE(Third.Result.SameBits(Bits(0x3FFD, 0xAAAAAAAAAAAAAAAB)));
+  EXPECT_EQ(ToDouble(Third.Result).Result, 1.0 / 3);
+  EXPECT_EQ(Quotient(One, 0.0).Status, ZeroDivideBit);
+  EXPECT_EQ(Quotient(0.0, 0.0).Status, InvalidBit);
+  EXPECT_TRUE(Quotient(0.0, 0.0).Result.SameBits(DefaultNaN));
+  EXPECT_EQ(Product(INFINITY, 0.0).Status, InvalidBit);
+  const TExtended Largest = Bits(0x7FFE, UINT64_MAX);
+  EXPECT_EQ(Product(Largest, Two).Status, OverflowBit);
+  EXPECT_TRUE(Product(Largest, Two).Result.IsInfinity());
+  EXPECT_EQ(ToDouble(Bits(0x43FF, 0x8000000000000000)).Status, OverflowBit);  // 2^1024
+  EXPECT_EQ(ToDouble(Bits(0x43FE, 0xFFFFFFFFFFFFFC00)).Status, OverflowBit);  // rounds to 2^1024
+  EXPECT_EQ(ToDouble(Bits(0x43FE, 0xFFFFFFFFFFFFFBFF)).Result, 0x1.fffffffffffffp1023);
+  // The smallest extended denormal times one half ties to even zero.
+  EXPECT_TRUE(Product(Bits(0, 1), 0.5).Result.SameBits(0.0));
+  EXPECT_TRUE(Product(Bits(0, 3), 0.5).Result.SameBits(Bits(0, 2)));
+  // Ties to even into a 64-bit integer, and the range's two edges.
+  EXPECT_EQ(ToInt64(2.5).Result, 2);
+  EXPECT_EQ(ToInt64(-3.5).Result, -4);
+  EXPECT_EQ(ToInt64(-0x1p63).Result, INT64_MIN);
+  EXPECT_EQ(ToInt64(-0x1p63).Status, 0);
+  EXPECT_EQ(ToInt64(0x1p63).Status, InvalidBit);
+  EXPECT_EQ(ToInt64(Bits(0x403D, 0xFFFFFFFFFFFFFFFF)).Status, InvalidBit);  // 2^63 - 0.5: even
+  EXPECT_EQ(ToInt64(Bits(0xC03D, 0xFFFFFFFFFFFFFFFF)).Status, 0);           // -2^63 + 0.5
+  EXPECT_EQ(ToInt64(Bits(0xC03E, 0x8000000000000001)).Status, InvalidBit);
+  EXPECT_EQ(ToInt64(std::nan("")).Status, InvalidBit);
+  // Conversions are exact; comparisons see -0 as +0 and NaNs as unordered.
+  EXPECT_TRUE(TExtended::FromInt64(INT64_MIN).SameBits(Bits(0xC03E, 0x8000000000000000)));
+  EXPECT_TRUE(TExtended::FromUInt64(UINT64_MAX).SameBits(Bits(0x403E, UINT64_MAX)));
+  EXPECT_TRUE(TExtended(4.9e-324).SameBits(Bits(0x3BCD, 0x8000000000000000)));
+  EXPECT_TRUE(TExtended(0.0) == TExtended(-0.0));
+  EXPECT_TRUE(TExtended(-1.0) < TExtended(-0.5));
+  EXPECT_FALSE(TExtended(std::nan("")) == TExtended(std::nan("")));
+  EXPECT_FALSE(TExtended(std::nan("")) <= TExtended(INFINITY));
+  // A pattern the unit refuses is invalid in every operation.
+  const TExtended Unnormal = Bits(0x3FFF, 0x4000000000000000);
+  EXPECT_EQ(Sum(Unnormal, One).Status, InvalidBit);
+  EXPECT_EQ(ToDouble(Unnormal).Status, InvalidBit);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// --- The x87 unit, the reference ----------------------------------------------
+
+static_assert(sizeof(long double) >= 10);
+
+long double ToLong(TExtended V) {
+  long double L = 0;
+  const std::uint64_t S = V.Significand();
+  const std::uint16_t E = V.SignExponent();
+  std::memcpy(&L, &S, 8);
+  std::memcpy(reinterpret_cast<char*>(&L) + 8, &E, 2);
+  return L;
+}
+TExtended FromLong(long double L) {
+  std::uint64_t S;
+  std::uint16_t E;
+  std::memcpy(&S, &L, 8);
+  std::memcpy(&E, reinterpret_cast<const char*>(&L) + 8, 2);
+  return Bits(E, S);
+}
+
+#define X87_BINARY(Name, Insn)                                             \
+  TOutcome<TExtended> Name(TExtended X, TExtended Y) {                     \
+    long double A = ToLong(X), B = ToLong(Y);                              \
+    std::uint16_t Status;                                                  \
+    asm volatile("fnclex\n\t" Insn " %%st(1), %%st\n\tfnstsw %1\n\tfnclex" \
+                 : "+t"(A), "=a"(Status)                                   \
+                 : "u"(B)                                                  \
+                 : "memory");                                              \
+    return {FromLong(A), static_cast<std::uint16_t>(Status & FaultBits)};  \
+  }
+X87_BINARY(X87Sum, "fadd")
+X87_BINARY(X87Difference, "fsub")
+X87_BINARY(X87Product, "fmul")
+X87_BINARY(X87Quotient, "fdiv")
+#undef X87_BINARY
+
+TOutcome<double> X87ToDouble(TExtended X) {
+  double R;
+  std::uint16_t Status;
+  asm volatile("fnclex\n\tfstpl %0\n\tfnstsw %1\n\tfnclex"
+               : "=m"(R), "=a"(Status)
+               : "t"(ToLong(X))
+               : "st", "memory");
+  return {R, static_cast<std::uint16_t>(Status & FaultBits)};
+}
+TOutcome<std::int64_t> X87ToInt64(TExtended X) {
+  std::int64_t R;
+  std::uint16_t Status;
+  asm volatile("fnclex\n\tfistpll %0\n\tfnstsw %1\n\tfnclex"
+               : "=m"(R), "=a"(Status)
+               : "t"(ToLong(X))
+               : "st", "memory");
+  return {R, static_cast<std::uint16_t>(Status & FaultBits)};
+}
+TOrder X87Compare(TExtended X, TExtended Y) {
+  const long double A = ToLong(X), B = ToLong(Y);
+  if (A < B) return TOrder::Less;
+  if (A > B) return TOrder::Greater;
+  if (A == B) return TOrder::Equal;
+  return TOrder::Unordered;
+}
+
+class TOperands {
+ public:
+  explicit TOperands(std::uint64_t Seed) : Random_(Seed) {}
+  std::uint64_t Next() { return Random_(); }
+  unsigned Below(unsigned N) { return static_cast<unsigned>(Random_() % N); }
+
+  // A significand whose low bits are often zero, so that exact results and
+  // ties are common.
+  std::uint64_t Significand() {
+    std::uint64_t S = Next() | TExtended::LeadingBit;
+    const unsigned Kind = Below(4);
+    if (Kind == 0) S &= ~0ULL << Below(64);
+    if (Kind == 1) S |= ~0ULL >> Below(64);
+    return S;
+  }
+
+  // An operand near Field (or anywhere), of any kind.
+  TExtended Operand(int Field) {
+    const std::uint16_t Sign = Below(2) ? TExtended::SignBit : 0;
+    const unsigned Kind = Below(64);
+    auto At = [&](int F, std::uint64_t S) { return Bits(static_cast<std::uint16_t>(Sign | F), S); };
+    if (Kind < 40) {
+      int F = Field + static_cast<int>(Below(141)) - 70;
+      if (F < 1) F = 1;
+      if (F > 0x7FFE) F = 0x7FFE;
+      return At(F, Significand());
+    }
+    if (Kind < 46) return At(1 + static_cast<int>(Below(0x7FFE)), Significand());
+    if (Kind < 50) return At(0, Significand() >> Below(64));  // denormals
+    if (Kind < 52) return At(0x7FFE - static_cast<int>(Below(3)), Significand());
+    if (Kind < 54) return At(1 + static_cast<int>(Below(3)), Significand());
+    if (Kind < 56) return At(0, 0);
+    if (Kind < 58) return At(0x7FFF, TExtended::LeadingBit);
+    if (Kind < 60) return At(0x7FFF, Significand() | TExtended::QuietBit);
+    if (Kind < 62) {  // signalling NaNs
+      const std::uint64_t S = (Significand() & ~TExtended::QuietBit) | 1;
+      return At(0x7FFF, S);
+    }
+    if (Kind < 63) return At(0, Significand());  // pseudo-denormals
+    return At(static_cast<int>(Below(0x8000)), Significand() & ~TExtended::LeadingBit);
+  }
+
+  // A pair to combine: close in scale, or with exponents that add up near
+  // the ends of the range (for products) or differ by it (for quotients).
+  std::pair<TExtended, TExtended> Pair() {
+    const unsigned Kind = Below(8);
+    const int Base =
+        Kind < 4 ? 16383 + static_cast<int>(Below(201)) - 100 : 1 + static_cast<int>(Below(0x7FFE));
+    TExtended A = Operand(Base), B = Operand(Base);
+    if (Kind == 4) B = Operand(16383 + 0x7FFE - A.BiasedExponent());
+    if (Kind == 5) B = Operand(16383 - A.BiasedExponent());
+    if (Kind == 6) B = Operand(A.BiasedExponent() - 0x7FFE + 16383);
+    if (Kind == 7) B = Operand(A.BiasedExponent() + 16383);
+    return {A, B};
+  }
+
+ private:
+  std::mt19937_64 Random_;
+};
+
+std::string Show(TExtended V) {
+  char Text[40];
+  std::snprintf(Text, sizeof Text, "%04X:%016llX", V.SignExponent(),
+                static_cast<unsigned long long>(V.Significand()));
+  return Text;
+}
+
+TEST(ExtendedAgainstTheX87Unit, SameResultsAndConditions) {
+  using TOp = TOutcome<TExtended> (*)(TExtended, TExtended);
+  const struct {
+    const char* Name;
+    TOp Portable, X87;
+  } Ops[] = {{"+", Sum, X87Sum},
+             {"-", Difference, X87Difference},
+             {"*", Product, X87Product},
+             {"/", Quotient, X87Quotient}};
+  TOperands Random(20261225);
+  int Failures = 0;
+  constexpr int Rounds = 1000000;
+  for (int I = 0; I < Rounds && Failures < 20; ++I) {
+    const auto [A, B] = Random.Pair();
+    for (const auto& Op : Ops) {
+      const TOutcome<TExtended> Got = Op.Portable(A, B), Want = Op.X87(A, B);
+      if (!Got.Result.SameBits(Want.Result) || Got.Status != Want.Status) {
+        ++Failures;
+        ADD_FAILURE() << Show(A) << " " << Op.Name << " " << Show(B) << ": " << Show(Got.Result)
+                      << " status " << Got.Status << ", the unit " << Show(Want.Result)
+                      << " status " << Want.Status;
+      }
+    }
+    const TOrder Order = Compare(A, B);
+    if (Order != X87Compare(A, B)) {
+      ++Failures;
+      ADD_FAILURE() << "order of " << Show(A) << " and " << Show(B);
+    }
+  }
+}
+
+TEST(ExtendedAgainstTheX87Unit, SameStoresAndConditions) {
+  TOperands Random(19);
+  int Failures = 0;
+  for (int I = 0; I < 1000000 && Failures < 20; ++I) {
+    // Near the double range's ends, near 2^63, and small values with a
+    // fraction, for the integer store's ties.
+    const unsigned Kind = Random.Below(4);
+    const int Field = Kind == 0   ? 16383 + 1023
+                      : Kind == 1 ? 16383 - 1074
+                      : Kind == 2 ? 16383 + 62
+                                  : 16383 + static_cast<int>(Random.Below(8));
+    const TExtended V = Random.Operand(Field);
+    const TOutcome<double> D = ToDouble(V), XD = X87ToDouble(V);
+    if (std::memcmp(&D.Result, &XD.Result, 8) != 0 || D.Status != XD.Status) {
+      ++Failures;
+      ADD_FAILURE() << "double of " << Show(V) << ": " << D.Result << " status " << D.Status
+                    << ", the unit " << XD.Result << " status " << XD.Status;
+    }
+    const TOutcome<std::int64_t> N = ToInt64(V), XN = X87ToInt64(V);
+    if (N.Result != XN.Result || N.Status != XN.Status) {
+      ++Failures;
+      ADD_FAILURE() << "integer of " << Show(V) << ": " << N.Result << " status " << N.Status
+                    << ", the unit " << XN.Result << " status " << XN.Status;
+    }
+  }
+}
+
+TEST(ExtendedAgainstTheX87Unit, SameConversions) {
+  std::mt19937_64 Random(7);
+  for (int I = 0; I < 100000; ++I) {
+    const std::uint64_t R = Random();
+    double D;
+    std::memcpy(&D, &R, 8);
+    const std::int64_t N = static_cast<std::int64_t>(Random()) >> (Random() % 64);
+    ASSERT_TRUE(TExtended(D).SameBits(FromLong(static_cast<long double>(D))) || std::isnan(D));
+    ASSERT_TRUE(TExtended::FromInt64(N).SameBits(FromLong(static_cast<long double>(N))));
+    ASSERT_TRUE(TExtended::FromUInt64(R).SameBits(FromLong(static_cast<long double>(R))));
+  }
+}
+
+#endif
+
+}  // namespace
