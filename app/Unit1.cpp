@@ -94,19 +94,19 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
   // −1, and a quotient beyond the double range give t = +∞ and so the right
   // angle, π/2. t is made non-negative, its zero too, so that the angle
   // never reads "-0".
-  const long double PM = Mul(P, M);
-  const long double Denominator = Add(PM, 1.0L);
-  const long double Numerator = Sub(M, P);
+  const TExtended PM = Mul(P, M);
+  const TExtended Denominator = Add(PM, 1.0);
+  const TExtended Numerator = Sub(M, P);
   double T = std::numeric_limits<double>::infinity();
-  if (Denominator != 0 && !TryStoreDouble(Div(Numerator, Denominator), T))
+  if (Denominator != 0.0 && !TryStoreDouble(Div(Numerator, Denominator), T))
     T = std::numeric_limits<double>::infinity();
-  if (std::signbit(T)) T = StoreDouble(Mul(T, -1.0L));
+  if (std::signbit(T)) T = StoreDouble(Mul(T, -1.0));
 
   // The ordinates of both lines at x = −100 and x = 100.
-  const double Y1a = StoreDouble(Add(Mul(M, -100.0L), K));
-  const double Y1b = StoreDouble(Add(Mul(M, 100.0L), K));
-  const double Y2a = StoreDouble(Add(Mul(P, -100.0L), Q));
-  const double Y2b = StoreDouble(Add(Mul(P, 100.0L), Q));
+  const double Y1a = StoreDouble(Add(Mul(M, -100.0), K));
+  const double Y1b = StoreDouble(Add(Mul(M, 100.0), K));
+  const double Y2a = StoreDouble(Add(Mul(P, -100.0), Q));
+  const double Y2b = StoreDouble(Add(Mul(P, 100.0), Q));
 
   // The first line is drawn completely before the second line's ordinates
   // are turned into pixels. A line far outside the paint box is drawn as
@@ -126,7 +126,7 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
                   EarlierLines);
 
   // The angle stays in extended precision on its way into the text.
-  const long double Angle = ArcTan2(T, 1.0L);
+  const TExtended Angle = ArcTan2(T, 1.0);
   Label5->SetCaption("Угол между прямыми(рад): " + RealToText(Angle));
   DescribeResults(*this);
 
@@ -136,8 +136,8 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     return;
   }
   // The crossing point: x = (q − k) / (m − p), then y = x·m + k.
-  const long double QK = Sub(Q, K);
-  const long double MP = Sub(M, P);
+  const TExtended QK = Sub(Q, K);
+  const TExtended MP = Sub(M, P);
   const double X = StoreDouble(Div(QK, MP));
   const double Y = StoreDouble(Add(Mul(X, M), K));
   // "являютcя" is written with a Latin c, as the program always showed it.

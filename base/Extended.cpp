@@ -7,6 +7,14 @@
 
 #include <bit>
 
+// What the arithmetic needs of a machine: 128-bit integers for the exact
+// products and quotients (every 64-bit target of GCC and Clang has them).
+// Nothing depends on the byte order or on what long double is.
+#if !defined(__SIZEOF_INT128__)
+#error "the extended arithmetic needs unsigned __int128"
+#endif
+static_assert(sizeof(unsigned __int128) == 16 && sizeof(std::uint64_t) == 8);
+
 namespace fpu {
 namespace {
 

@@ -119,6 +119,9 @@ class TExtended {
   std::uint16_t SignExponent_ = 0;
 };
 
+// The largest finite value, about 1.19E4932.
+inline constexpr TExtended LargestFinite = TExtended::FromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+
 // The unit's default NaN, the result of an invalid operation.
 inline constexpr TExtended DefaultNaN = TExtended::FromBits(0xFFFF, 0xC000000000000000ULL);
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-[[gnu::noinline]] long double ReadField(const std::string& Text) { return TextToReal(Text); }
+[[gnu::noinline]] fpu::TExtended ReadField(const std::string& Text) { return TextToReal(Text); }
 
 void NotANumber(benchmark::State& State) {
   const std::string Text = "abc";

@@ -96,19 +96,31 @@ std::vector<TReadMix> ReadMixes() {
 
 struct TWriteMix {
   const char* Name;
-  std::vector<long double> Values;  // the extended variant's inputs
-  std::vector<double> Doubles;      // the same, rounded to double
+  std::vector<long double> Values;       // the C library's extended inputs
+  std::vector<fpu::TExtended> Extended;  // the extended variant's: the same
+  std::vector<double> Doubles;           // the same, rounded to double
 };
+
+// The value of a long double in the extended format: exact where long double
+// is that format (x86), cut to 64 bits where it is wider.
+fpu::TExtended ToExtended(long double V) {
+  if (V == 0) return std::signbit(V) ? -fpu::TExtended(0.0) : fpu::TExtended(0.0);
+  int Exponent;
+  const long double Fraction = std::frexp(std::fabs(V), &Exponent);  // in [0.5, 1)
+  const auto Significand = static_cast<std::uint64_t>(std::ldexp(Fraction, 64));
+  return fpu::TExtended::FromBits(
+      static_cast<std::uint16_t>((V < 0 ? 0x8000 : 0) | (Exponent - 1 + 16383)), Significand);
+}
 
 std::vector<TWriteMix> WriteMixes() {
   fpu::InitFloatingPoint();
   std::mt19937_64 Random(10);
   auto Unit = [&] { return std::ldexp(static_cast<double>(Random() >> 11), -53); };
   auto Slope = [&] { return Between(Random, -2000, 2000) / 100.0; };
-  std::vector<TWriteMix> Mixes = {{"a:small integers", {}, {}},
-                                  {"b:typical results", {}, {}},
-                                  {"c:scientific", {}, {}},
-                                  {"d:denormal", {}, {}}};
+  std::vector<TWriteMix> Mixes = {{"a:small integers", {}, {}, {}},
+                                  {"b:typical results", {}, {}, {}},
+                                  {"c:scientific", {}, {}, {}},
+                                  {"d:denormal", {}, {}, {}}};
   for (int I = 0; I < MixSize; ++I) {
     Mixes[0].Values.push_back(Between(Random, -1000, 1000));
     // Half angles, half crossing coordinates, as the Enter command makes them.
@@ -138,7 +150,10 @@ std::vector<TWriteMix> WriteMixes() {
     }
   }
   for (TWriteMix& Mix : Mixes)
-    for (long double V : Mix.Values) Mix.Doubles.push_back(static_cast<double>(V));
+    for (long double V : Mix.Values) {
+      Mix.Extended.push_back(ToExtended(V));
+      Mix.Doubles.push_back(static_cast<double>(V));
+    }
   return Mixes;
 }
 
@@ -187,8 +202,8 @@ std::string Printed(const char* Format, double V) {
 void RegisterWriting(const std::vector<TWriteMix>& Mixes) {
   for (const TWriteMix& Mix : Mixes) {
     const std::string Prefix = std::string("write/") + Mix.Name + "/";
-    Register(Prefix + "RealToText(extended)", Mix.Values,
-             [](long double V) { benchmark::DoNotOptimize(RealToText(V)); });
+    Register(Prefix + "RealToText(extended)", Mix.Extended,
+             [](fpu::TExtended V) { benchmark::DoNotOptimize(RealToText(V)); });
     Register(Prefix + "snprintf(%.17Lg)", Mix.Values,
              [](long double V) { benchmark::DoNotOptimize(Printed("%.17Lg", V)); });
     Register(Prefix + "RealToText(double)", Mix.Doubles,
@@ -196,7 +211,7 @@ void RegisterWriting(const std::vector<TWriteMix>& Mixes) {
     Register(Prefix + "snprintf(%.15g)", Mix.Doubles,
              [](double V) { benchmark::DoNotOptimize(Printed("%.15g", V)); });
     // Into a buffer of the caller's, on both sides.
-    Register(Prefix + "RealToText(extended,buffer)", Mix.Values, [](long double V) {
+    Register(Prefix + "RealToText(extended,buffer)", Mix.Extended, [](fpu::TExtended V) {
       char Buffer[MaxRealTextLength];
       benchmark::DoNotOptimize(RealToText(V, Buffer));
       benchmark::ClobberMemory();

@@ -3,14 +3,15 @@
 // The fields of the x87 80-bit extended format, for the writing, which takes
 // a value apart to find its exact digits.
 //
-// Ten bytes, little-endian: a 64-bit significand whose leading bit is
-// explicit (set in every normal number), then a 16-bit word holding the sign
-// bit and the 15-bit biased exponent. A zero exponent field means a zero or
+// A 64-bit significand whose leading bit is explicit (set in every normal
+// number), and a 16-bit word holding the sign bit and the 15-bit biased
+// exponent. A zero exponent field means a zero or
 // a denormal, scaled as the smallest normal exponent; the all-ones field
 // means an infinity (significand exactly the leading bit) or a NaN.
 
 #include <cstdint>
-#include <cstring>
+
+#include "Extended.h"
 
 namespace extended {
 
@@ -28,15 +29,11 @@ struct TParts {
   bool Negative;
 };
 
-inline TParts Decompose(long double V) {
-  unsigned char Bytes[sizeof(long double)];
-  std::memcpy(Bytes, &V, sizeof V);
+inline TParts Decompose(fpu::TExtended V) {
   TParts P;
-  std::uint16_t SignExponent;
-  std::memcpy(&P.Significand, Bytes, 8);
-  std::memcpy(&SignExponent, Bytes + 8, 2);
-  P.BiasedExponent = SignExponent & ExponentMask;
-  P.Negative = (SignExponent & SignBit) != 0;
+  P.Significand = V.Significand();
+  P.BiasedExponent = V.BiasedExponent();
+  P.Negative = V.Negative();
   P.Exponent = (P.BiasedExponent ? P.BiasedExponent : 1) - ExponentBias - FractionBits;
   return P;
 }

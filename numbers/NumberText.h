@@ -9,8 +9,8 @@
 // and are only read afterwards (tests set them directly). The conversions
 // never consult the C library's locale and never use strtold or printf:
 // every digit they accept or write follows the fixed rules below, computed
-// on the x87 unit in extended precision, and every fault they meet is raised
-// as the checked operations of the shell raise it (FloatingPoint.h).
+// in the extended format of Extended.h, and every fault they meet is raised
+// as the checked operations raise it (FloatingPoint.h).
 //
 // Reading, TextToReal(Text):
 //   1. A text holding T anywhere (when T differs from D), or "." anywhere
@@ -35,7 +35,7 @@
 //   zero.
 //
 // Writing, RealToText(Value), in one of two variants chosen by the type:
-//   the extended variant (long double, the angle) and the double variant
+//   the extended variant (TExtended, the angle) and the double variant
 //   (double, the crossing point). Both write at most 15 significant digits
 //   with D as the separator, no "+" and no thousand separator:
 //   - the fraction is first enlarged by ε (1.0842021725E-19 extended,
@@ -85,18 +85,20 @@
 //   RealToText(0.000001) == "1E-6"
 //   RealToText(1.5E300) == "1.5E300"
 //   RealToText(1.23456789012345678) == "1.23456789012346"
-//   RealToText(1.23456789012345678L) == "1.23456789012345"
+//   RealToText(TextToReal("1.23456789012345678")) == "1.23456789012345"
 //   RealToText(8.871154005702815) == "8.87115400570282"
-//   RealToText(8.871154005702815L) == "8.87115400570281"
+//   RealToText(TextToReal("8.871154005702815")) == "8.87115400570281"
 //   RealToText(999999999999999.9) == "1E15"
-//   RealToText(999999999999999.9L) == "999999999999999.9"
+//   RealToText(TextToReal("999999999999999.9")) == "999999999999999.9"
 //   RealToText(9.99999999999998E-7) == "1E-6"
-//   RealToText(9.99999999999998E-7L) == "9.99999999999998E-7"
-//   RealToText(LDBL_MAX) == "1.18973149535723E4932"
+//   RealToText(TextToReal("9.99999999999998E-7")) == "9.99999999999998E-7"
+//   RealToText(fpu::LargestFinite) == "1.18973149535723E4932"
 //   RealToText(-INFINITY) == "-Inf"
 //   RealToText(NAN) raises EInvalidOp "Invalid floating point operation"
 
 #include <string>
+
+#include "Extended.h"
 
 struct TFormatSettings {
   char DecimalSeparator = '.';
@@ -110,14 +112,14 @@ extern TFormatSettings FormatSettings;
 // process's own locale.
 void ReadFormatSettings();
 
-long double TextToReal(const std::string& Text);  // raises EConvertError, or EOverflow
-std::string RealToText(long double Value);        // the extended variant
-std::string RealToText(double Value);             // the double variant
+fpu::TExtended TextToReal(const std::string& Text);  // raises EConvertError, or EOverflow
+std::string RealToText(fpu::TExtended Value);        // the extended variant
+std::string RealToText(double Value);                // the double variant
 
 // The longest text RealToText writes, as "-1.23456789012345E-4951".
 inline constexpr int MaxRealTextLength = 23;
 
 // The same texts written into Out, which has room for MaxRealTextLength
 // characters, with nothing allocated; returns the end of the text.
-char* RealToText(long double Value, char* Out);
+char* RealToText(fpu::TExtended Value, char* Out);
 char* RealToText(double Value, char* Out);

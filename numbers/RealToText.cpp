@@ -79,22 +79,23 @@ char* WriteDecimal(char* Out, std::uint64_t X) {
   return Out + Count;
 }
 
+using fpu::TExtended;
+
 // What sets the two variants apart.
 struct TVariant {
-  int Significant;       // the most significant digits in the fixed text
-  long double Enlarged;  // 1 + ε, the enlargement of the fraction
-  bool PowerOfTenRule;   // values just below a power of ten under 0.00001
+  int Significant;      // the most significant digits in the fixed text
+  TExtended Enlarged;   // 1 + ε, the enlargement of the fraction
+  bool PowerOfTenRule;  // values just below a power of ten under 0.00001
 };
 
-// 1 + ε, each ε the extended value nearest to the decimal shown.
-const TVariant& ExtendedVariant() {
-  static const TVariant Variant{17, fpu::Add(1.0L, 1.0842021725E-19L), false};
-  return Variant;
-}
-const TVariant& DoubleVariant() {
-  static const TVariant Variant{15, fpu::Add(1.0L, 2.2204460493E-16L), true};
-  return Variant;
-}
+// 1 + ε, each ε the extended value nearest to the decimal shown:
+// 1.0842021725E-19 is 0x3FC0:800000000759A1CE, so 1 + ε is 1 + 2^-63;
+// 2.2204460493E-16 is 0x3FCB:800000000C4D485B, so 1 + ε is 1 + 2^-52.
+constexpr TVariant ExtendedVariant{17, TExtended::FromBits(0x3FFF, 0x8000000000000001), false};
+constexpr TVariant DoubleVariant{15, TExtended::FromBits(0x3FFF, 0x8000000000000800), true};
+
+// 0.00001, the extended value nearest to it.
+constexpr TExtended SmallestFixed = TExtended::FromBits(0x3FEE, 0xA7C5AC471B478423);
 
 // The parts of a double as the unit holds it once loaded, which is exactly
 // the same value, read from the double's own bits.
@@ -156,19 +157,18 @@ char* WholeNumberText(const extended::TParts& Value, char* Out) {
 
 // Step 3: a' = i + f * (1 + ε) for A = |v|; only the fraction is enlarged.
 // The operands are ones the unit takes, finite, and the sum stays below
-// i + 2, so no step can fault: they are the plain x87 instructions, which
-// round exactly as the checked ones.
-long double EnlargeFraction(long double A, const extended::TParts& Value, const TVariant& Variant) {
-  long double Whole = A;
+// i + 2, so no step can fault: the conditions need no looking at.
+TExtended EnlargeFraction(TExtended A, const extended::TParts& Value, const TVariant& Variant) {
+  TExtended Whole = A;
   if (Value.Exponent < 0) {
-    // Below 2^63: the integer part is a signed 64-bit integer, loaded exactly.
+    // Below 2^63: the integer part is a signed 64-bit integer, taken exactly.
     const int Shift = -Value.Exponent;
     Whole = Shift >= 64
-                ? 0.0L
-                : static_cast<long double>(static_cast<std::int64_t>(Value.Significand >> Shift));
+                ? TExtended(0.0)
+                : TExtended::FromInt64(static_cast<std::int64_t>(Value.Significand >> Shift));
   }
-  const long double Fraction = A - Whole;
-  return Whole + Fraction * Variant.Enlarged;
+  const TExtended Fraction = fpu::Difference(A, Whole).Result;
+  return fpu::Sum(Whole, fpu::Product(Fraction, Variant.Enlarged).Result).Result;
 }
 
 // The scientific form of a' (Enlarged) for the value v (Value).
@@ -258,7 +258,7 @@ std::uint64_t RoundFixed(const extended::TParts& Enlarged, int Decimals) {
 }
 
 // V, taken apart into Value.
-char* Format(long double V, const extended::TParts& Value, const TVariant& Variant,
+char* Format(TExtended V, const extended::TParts& Value, const TVariant& Variant,
              char* const Text) {
   // Step 1: an infinity has its text; a NaN fails, as the comparison of
   // step 2 would on it, and so does a pattern the unit refuses, as the
@@ -276,8 +276,8 @@ char* Format(long double V, const extended::TParts& Value, const TVariant& Varia
     if (char* End = WholeNumberText(Value, Text)) return End;
 
   // Step 2: a = |v|; zero of either sign is not small.
-  const long double A = Value.Negative ? -V : V;
-  const bool Small = Value.Significand != 0 && A < 1E-5L;
+  const TExtended A = Value.Negative ? -V : V;
+  const bool Small = Value.Significand != 0 && A < SmallestFixed;
 
   // Step 3: enlarge the fraction.
   const extended::TParts Enlarged = extended::Decompose(EnlargeFraction(A, Value, Variant));
@@ -321,15 +321,15 @@ char* Format(long double V, const extended::TParts& Value, const TVariant& Varia
 }  // namespace
 
 // Step 1 begins here: the value is taken apart.
-char* RealToText(long double Value, char* Out) {
-  return Format(Value, extended::Decompose(Value), ExtendedVariant(), Out);
+char* RealToText(TExtended Value, char* Out) {
+  return Format(Value, extended::Decompose(Value), ExtendedVariant, Out);
 }
 
 char* RealToText(double Value, char* Out) {
-  return Format(static_cast<long double>(Value), PartsOfDouble(Value), DoubleVariant(), Out);
+  return Format(TExtended(Value), PartsOfDouble(Value), DoubleVariant, Out);
 }
 
-std::string RealToText(long double Value) {
+std::string RealToText(TExtended Value) {
   char Text[MaxRealTextLength];
   return std::string(Text, RealToText(Value, Text));
 }

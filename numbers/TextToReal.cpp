@@ -14,6 +14,8 @@
 
 namespace {
 
+using fpu::TExtended;
+
 // What a text that is a number says, before any scaling.
 struct TScannedNumber {
   bool Negative;
@@ -21,7 +23,7 @@ struct TScannedNumber {
   // 19 digits, beyond them rounded step by step in extended.
   bool Long;
   std::uint64_t Digits;     // N when not Long
-  long double LongDigits;   // N when Long
+  TExtended LongDigits;     // N when Long
   long long AfterPoint;     // how many of them follow the separator
   long long Exponent;       // the exponent's value, 0 without one
   bool ExponentPast32Bits;  // the exponent's digits ran past 2147483647
@@ -46,7 +48,7 @@ bool IsDigit(unsigned char C) { return static_cast<unsigned char>(C - '0') < 10;
 // bits; from there every step is rounded to extended, as the rule has it:
 // N * 10, then + the digit. Once N * 10 reaches 2^68 its last place is 32
 // or more, so a digit (at most 9) rounds away again: only the products
-// remain, one x87 multiplication per digit. Below 10^255 no step can fault.
+// remain, one multiplication per digit. Below 10^255 no step can fault.
 class TDigitsReader {
  public:
   // Reads the digits at P; returns where they end.
@@ -59,14 +61,14 @@ class TDigitsReader {
     for (; P != End && IsDigit(*P); ++P) {
       if (!Long_) {
         Long_ = true;
-        N_ = static_cast<long double>(Exact_);
+        N_ = TExtended::FromUInt64(Exact_);
       }
-      N_ = N_ * 10.0L;
+      N_ = fpu::Product(N_, Ten).Result;
       if (N_ >= DigitsNoLongerCount) {
         Counting_ = false;
         return Products(P + 1, End);
       }
-      N_ = N_ + static_cast<long double>(*P - '0');
+      N_ = fpu::Sum(N_, TExtended::FromUInt64(static_cast<unsigned>(*P - '0'))).Result;
     }
     return P;
   }
@@ -79,17 +81,18 @@ class TDigitsReader {
 
  private:
   static constexpr int ExactDigits = 19;  // 10^19 - 1 < 2^64
-  static constexpr long double DigitsNoLongerCount = 0x1p68L;
+  static constexpr TExtended Ten = 10.0;
+  static constexpr TExtended DigitsNoLongerCount = 0x1p68;
 
   const unsigned char* Products(const unsigned char* P, const unsigned char* const End) {
-    for (; P != End && IsDigit(*P); ++P) N_ = N_ * 10.0L;
+    for (; P != End && IsDigit(*P); ++P) N_ = fpu::Product(N_, Ten).Result;
     return P;
   }
 
   int Taken_ = 0;
   std::uint64_t Exact_ = 0;
   bool Long_ = false, Counting_ = true;
-  long double N_ = 0.0L;
+  TExtended N_ = 0.0;
 };
 
 // Checks the trimmed text [P, End) against the grammar, with Point for the
@@ -171,19 +174,19 @@ bool ScanOneByOne(const std::string& Text, char D, char T, TScannedNumber& Numbe
 constexpr int LargestPower = 4932;
 constexpr int SplitPower = 4930;
 
-const long double* PowersOfTen() {
+const TExtended* PowersOfTen() {
   struct TTable {
-    long double Power[LargestPower + 1];
+    TExtended Power[LargestPower + 1];
     TTable() {
-      Power[0] = 1.0L;
-      for (int K = 1; K <= LargestPower; ++K) Power[K] = fpu::Mul(Power[K - 1], 10.0L);
+      Power[0] = 1.0;
+      for (int K = 1; K <= LargestPower; ++K) Power[K] = fpu::Mul(Power[K - 1], 10.0);
     }
   };
   static const TTable Table;
   return Table.Power;
 }
 
-inline long double PowerOfTen(long long K) {
+inline TExtended PowerOfTen(long long K) {
   // Forming a power beyond the table overflows on the step past 10^4932.
   if (K > LargestPower) fpu::RaiseFault(fpu::OverflowBit);
   return PowersOfTen()[K];
@@ -193,23 +196,21 @@ inline long double PowerOfTen(long long K) {
 // power up to 10^4000 and any quotient by a power stay inside the extended
 // range, and no operand is ever an infinity or a NaN. Only the larger
 // products, and every product of the second step, can fault; they alone pay
-// for the checked multiplication. The plain operations are the same x87
-// instructions under the same control word, so they round exactly as the
-// checked ones would.
+// for the checked multiplication; the others leave the conditions unread.
 constexpr long long LargestSafeProduct = 4000;
 
-inline long double ApplyPower(long double N, long long Net, bool MayOverflow) {
-  if (Net < 0) return N / PowerOfTen(-Net);
-  if (!MayOverflow && Net <= LargestSafeProduct) return N * PowerOfTen(Net);
+inline TExtended ApplyPower(TExtended N, long long Net, bool MayOverflow) {
+  if (Net < 0) return fpu::Quotient(N, PowerOfTen(-Net)).Result;
+  if (!MayOverflow && Net <= LargestSafeProduct) return fpu::Product(N, PowerOfTen(Net)).Result;
   return fpu::Mul(N, PowerOfTen(Net));
 }
 
-long double Scale(const TScannedNumber& Number) {
+TExtended Scale(const TScannedNumber& Number) {
   // An exponent beyond 32 bits is far beyond the extended range either way.
   if (Number.ExponentPast32Bits) fpu::RaiseFault(fpu::OverflowBit);
 
-  const long double N = Number.Long ? Number.LongDigits : static_cast<long double>(Number.Digits);
-  const long double Value = Number.Negative ? -N : N;
+  const TExtended N = Number.Long ? Number.LongDigits : TExtended::FromUInt64(Number.Digits);
+  const TExtended Value = Number.Negative ? -N : N;
   const long long Net = Number.Exponent - Number.AfterPoint;
   const long long Magnitude = Net < 0 ? -Net : Net;
   if (Net == 0) return Value;
@@ -221,7 +222,7 @@ long double Scale(const TScannedNumber& Number) {
 
 }  // namespace
 
-long double TextToReal(const std::string& Text) {
+TExtended TextToReal(const std::string& Text) {
   const char D = FormatSettings.DecimalSeparator;
   const char T = FormatSettings.ThousandSeparator;
   TScannedNumber Number;

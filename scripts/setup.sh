@@ -10,7 +10,7 @@ set -euo pipefail
 run_packages=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libgmp-dev libglib2.0-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libgmp-dev libmpfr-dev libglib2.0-dev
   # run: a font for the window's text
   fonts-dejavu-core
   # install and package: cpack's dependency finder (dpkg-shlibdeps) and the

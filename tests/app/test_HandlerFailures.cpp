@@ -116,7 +116,7 @@ TEST_F(HandlerFailures, EachKindOfHandlerGetsTheBoxAndTheLogAndOkGoesOn) {
          bool Fired = false;
          QTimer::singleShot(0, [&Fired] {
            Fired = true;
-           fpu::Div(1.0L, 0.0L);
+           fpu::Div(1.0, 0.0);
          });
          EXPECT_TRUE(QTest::qWaitFor([&] { return Fired; }));
        },

@@ -9,6 +9,7 @@
 // "+Inf" or "-Inf"; a NaN raises EInvalidOp. A pattern the unit cannot
 // compute with need only not crash.
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -70,13 +71,26 @@ bool UnitAccepts(const std::uint8_t* Bits) {
   return Exponent == 0 || LeadingBit;
 }
 
+// The fuzzing compares with the C library's strtold, which gives the x87
+// extended format on x86, where it runs: the same ten bytes as TExtended's
+// fields.
+static_assert(LDBL_MANT_DIG == 64, "the fuzz targets compare with an x87 long double");
+fpu::TExtended Written(long double L) {
+  std::uint64_t S;
+  std::uint16_t E;
+  std::memcpy(&S, &L, 8);
+  std::memcpy(&E, reinterpret_cast<const char*>(&L) + 8, 2);
+  return fpu::TExtended::FromBits(E, S);
+}
+double Written(double V) { return V; }
+
 template <typename Real>
 void Check(Real Value, const char* Variant, const std::uint8_t* Bits, int Size, bool Operand,
            char D) {
   FormatSettings.DecimalSeparator = D;
   std::string Text;
   try {
-    Text = RealToText(Value);
+    Text = RealToText(Written(Value));
   } catch (const EInvalidOp&) {
     if (Operand && !std::isnan(Value)) Fail("EInvalidOp for a number", Variant, Bits, Size, Text);
     return;

@@ -9,6 +9,7 @@
 // and a net exponent of at most 27, the value, which is then the decimal
 // number rounded once to extended precision (what strtold gives).
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,19 @@ std::optional<Reading> Read(std::string S, char D, char T) {
   return R;
 }
 
+// The fuzzing compares with the C library's strtold, which gives the x87
+// extended format on x86, where it runs: the same ten bytes as TExtended's
+// fields.
+static_assert(LDBL_MANT_DIG == 64, "the fuzz targets compare with an x87 long double");
+long double AsLongDouble(fpu::TExtended V) {
+  long double L = 0;
+  const std::uint64_t S = V.Significand();
+  const std::uint16_t E = V.SignExponent();
+  std::memcpy(&L, &S, 8);
+  std::memcpy(reinterpret_cast<char*>(&L) + 8, &E, 2);
+  return L;
+}
+
 void Check(const std::string& Text, char D, char T) {
   FormatSettings.DecimalSeparator = D;
   FormatSettings.ThousandSeparator = T;
@@ -98,7 +112,7 @@ void Check(const std::string& Text, char D, char T) {
   const bool MustOverflow = Expected && Expected->ExponentFitsInt32 &&
                             (Expected->NetExponent > 9862 || Expected->NetExponent < -9862);
   try {
-    const long double Value = TextToReal(Text);
+    const long double Value = AsLongDouble(TextToReal(Text));
     if (!Expected) Fail("a text that is not a number gave a value", Text, D);
     if (MustOverflow) Fail("a net exponent beyond 9862 gave a value", Text, D);
     if (Expected->SignificantDigits == 0 &&

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "Exceptions.h"
+#include "ExtendedLiteral.h"
 #include "FloatingPoint.h"
 #include "NumberText.h"
 #include "ScopedEnvironment.h"
@@ -46,14 +47,13 @@ class NumberTextTest : public ::testing::Test {
     } catch (const EOverflow& E) {
       EXPECT_EQ(E.Message(), "Floating point overflow");
     }
-    EXPECT_EQ(fpu::StatusWord() & fpu::FaultBits, 0);
   }
   // Exactly the value, the sign of a zero included.
-  static void ExpectReads(const std::string& Text, long double Expected) {
-    long double Got = 0;
+  static void ExpectReads(const std::string& Text, fpu::TExtended Expected) {
+    fpu::TExtended Got = 0.0;
     ASSERT_NO_THROW(Got = TextToReal(Text)) << "\"" << Text << "\"";
     EXPECT_EQ(Got, Expected) << "\"" << Text << "\"";
-    EXPECT_EQ(std::signbit(Got), std::signbit(Expected)) << "\"" << Text << "\"";
+    EXPECT_EQ(Got.Negative(), Expected.Negative()) << "\"" << Text << "\"";
   }
 
   TFormatSettings Saved;
@@ -68,36 +68,36 @@ std::string WithSeparator(std::string Text, char Separator) {
 // --- Reading ----------------------------------------------------------------
 
 TEST_F(NumberTextTest, ReadsUnderBothSettings) {
-  using R = std::optional<long double>;  // nullopt: not a number
+  using R = std::optional<fpu::TExtended>;  // nullopt: not a number
   const R No = std::nullopt;
   struct Case {
     std::string Text;
     R A, B;
   };
   const Case Cases[] = {
-      {"1,5", 1.5L, No},
-      {"1.5", No, 1.5L},
-      {" 2 ", 2.0L, 2.0L},
+      {"1,5", 1.5_x, No},
+      {"1.5", No, 1.5_x},
+      {" 2 ", 2.0_x, 2.0_x},
       {"", No, No},
-      {"1e3", 1000.0L, 1000.0L},
-      {"1E3", 1000.0L, 1000.0L},
-      {"1e+3", 1000.0L, 1000.0L},
+      {"1e3", 1000.0_x, 1000.0_x},
+      {"1E3", 1000.0_x, 1000.0_x},
+      {"1e+3", 1000.0_x, 1000.0_x},
       {"abc", No, No},
-      {",5", 0.5L, No},
-      {".5", No, 0.5L},
-      {"5,", 5.0L, No},
-      {"5.", No, 5.0L},
-      {"-,5", -0.5L, No},
-      {"-.5", No, -0.5L},
-      {"+5", 5.0L, 5.0L},
-      {"1E-2", 0.01L, 0.01L},
-      {"1,5e3", 1500.0L, No},
-      {"1.5e3", No, 1500.0L},
+      {",5", 0.5_x, No},
+      {".5", No, 0.5_x},
+      {"5,", 5.0_x, No},
+      {"5.", No, 5.0_x},
+      {"-,5", -0.5_x, No},
+      {"-.5", No, -0.5_x},
+      {"+5", 5.0_x, 5.0_x},
+      {"1E-2", 0.01_x, 0.01_x},
+      {"1,5e3", 1500.0_x, No},
+      {"1.5e3", No, 1500.0_x},
       {"1,2,3", No, No},
       {"1 000", No, No},
-      {"0001", 1.0L, 1.0L},
-      {"\t7\t", 7.0L, 7.0L},
-      {" -0 ", -0.0L, -0.0L},
+      {"0001", 1.0_x, 1.0_x},
+      {"\t7\t", 7.0_x, 7.0_x},
+      {" -0 ", -0.0_x, -0.0_x},
       {"1e", No, No},
       {"1e+", No, No},
       {"e5", No, No},
@@ -112,7 +112,7 @@ TEST_F(NumberTextTest, ReadsUnderBothSettings) {
       {"NaN", No, No},
       // The separator is replaced before trimming, and only its first
       // occurrence; the thousand separator is refused anywhere.
-      {"\n3,25\r\n", 3.25L, No},
+      {"\n3,25\r\n", 3.25_x, No},
       {"1\xA0"
        "000",
        No, No},
@@ -120,16 +120,16 @@ TEST_F(NumberTextTest, ReadsUnderBothSettings) {
       {"\xA0"
        "2",
        No, No},
-      {"1e-3", 0.001L, 0.001L},
-      {"-1,5E+2", -150.0L, No},
+      {"1e-3", 0.001_x, 0.001_x},
+      {"-1,5E+2", -150.0_x, No},
       {"1.5E+2.", No, No},
       {"1 e3", No, No},
       {"1e 3", No, No},
       {"1e3.", No, No},
       {"1e+-3", No, No},
       {"+", No, No},
-      {"5e-0", 5.0L, 5.0L},
-      {"0,000", 0.0L, No},
+      {"5e-0", 5.0_x, 5.0_x},
+      {"0,000", 0.0_x, No},
   };
   for (const TFormatSettings& Settings : {SettingsA, SettingsB}) {
     FormatSettings = Settings;
@@ -148,49 +148,49 @@ TEST_F(NumberTextTest, ReadsUnderBothSettings) {
 TEST_F(NumberTextTest, LengthLimitCountsOnlyWhatTrimmingLeaves) {
   FormatSettings = SettingsB;
   const std::string Ones(255, '1');
-  const long double Got = TextToReal("  \t" + Ones + "\n ");
-  const long double About = 1.1111111111111111111e254L;
-  EXPECT_LT(std::fabs(Got - About) / About, 1e-17L);
+  const fpu::TExtended Got = TextToReal("  \t" + Ones + "\n ");
+  const fpu::TExtended About = 1.1111111111111111111e254_x;
+  EXPECT_LT(RelativeError(Got, About), 1e-17_x);
   ExpectInvalidFloat(std::string(256, '1'));
   ExpectInvalidFloat("-" + Ones);
-  ExpectReads("0." + std::string(253, '0'), 0.0L);
+  ExpectReads("0." + std::string(253, '0'), 0.0_x);
   ExpectInvalidFloat(" 0." + std::string(254, '0') + " ");
 }
 
 TEST_F(NumberTextTest, ExtremeMagnitudes) {
   FormatSettings = SettingsB;
   // Twenty digits still fit 64 bits exactly.
-  ExpectReads("12345678901234567890", 12345678901234567890.0L);
+  ExpectReads("12345678901234567890", 12345678901234567890.0_x);
   EXPECT_EQ(RealToText(fpu::StoreDouble(TextToReal("12345678901234567890"))),
             "1.23456789012346E19");
 
-  const long double Tiny = TextToReal("1e-400");
-  EXPECT_GT(Tiny, 0.0L);
-  EXPECT_LT(std::fabs(Tiny - 1e-400L) / 1e-400L, 1e-15L);
+  const fpu::TExtended Tiny = TextToReal("1e-400");
+  EXPECT_GT(Tiny, 0.0_x);
+  EXPECT_LT(RelativeError(Tiny, 1e-400_x), 1e-15_x);
   EXPECT_EQ(fpu::StoreDouble(Tiny), 0.0);
-  ExpectReads("1e-5000", 0.0L);
-  ExpectReads("-1e-5000", -0.0L);
-  EXPECT_GT(TextToReal("1e-4940"), 0.0L);  // a denormal, silently
+  ExpectReads("1e-5000", 0.0_x);
+  ExpectReads("-1e-5000", -0.0_x);
+  EXPECT_GT(TextToReal("1e-4940"), 0.0_x);  // a denormal, silently
 
-  const long double Huge = TextToReal("1e400");
-  EXPECT_LT(std::fabs(Huge - 1e400L) / 1e400L, 1e-15L);
+  const fpu::TExtended Huge = TextToReal("1e400");
+  EXPECT_LT(RelativeError(Huge, 1e400_x), 1e-15_x);
   EXPECT_THROW(fpu::StoreDouble(Huge), EOverflow);
-  EXPECT_GT(TextToReal("1e4932"), 1e4931L);
+  EXPECT_GT(TextToReal("1e4932"), 1e4931_x);
   ExpectOverflow("1e5000");
   ExpectOverflow("-1e5000");
   ExpectOverflow("1.2e4932");
   ExpectOverflow("1000e4930");
 
   // The net exponent, not the value, decides whether a power of ten overflows.
-  ExpectReads("0e9862", 0.0L);
-  ExpectReads("0e-9862", 0.0L);
+  ExpectReads("0e9862", 0.0_x);
+  ExpectReads("0e-9862", 0.0_x);
   ExpectOverflow("0e9863");
   ExpectOverflow("0e-9863");
   ExpectOverflow("1e-9863");
-  ExpectReads("0.0e9863", 0.0L);
+  ExpectReads("0.0e9863", 0.0_x);
   ExpectOverflow("0.00e9865");
   ExpectOverflow("0.1e9863");
-  ExpectReads("1" + std::string(100, '0') + "e-9862", 0.0L);
+  ExpectReads("1" + std::string(100, '0') + "e-9862", 0.0_x);
 
   // Exponents past 32 bits overflow, whatever the mantissa, and never wrap.
   for (const char* Text :
@@ -205,14 +205,14 @@ TEST_F(NumberTextTest, ExtremeMagnitudes) {
 
 // Texts of up to 19 significant digits with a net exponent of at most 27
 // read as the decimal value rounded once to extended, ties to even.
-long double NearestExtended(const std::string& Digits, int Net) {
+fpu::TExtended NearestExtended(const std::string& Digits, int Net) {
   mpz_class Num(Digits, 10), Den;
   mpz_ui_pow_ui(Den.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(Net)));
   if (Net >= 0) {
     Num *= Den;
     Den = 1;
   }
-  if (Num == 0) return 0;
+  if (Num == 0) return 0.0;
   // Num / Den = (Q + R / B) * 2^-Shift with Q of exactly 64 bits.
   long Shift = static_cast<long>(mpz_sizeinbase(Den.get_mpz_t(), 2)) -
                static_cast<long>(mpz_sizeinbase(Num.get_mpz_t(), 2)) + 64;
@@ -237,7 +237,8 @@ long double NearestExtended(const std::string& Digits, int Net) {
       --Shift;
     }
   }
-  return std::ldexp(static_cast<long double>(M), static_cast<int>(-Shift));
+  // M * 2^-Shift, M's top bit set.
+  return fpu::TExtended::FromBits(static_cast<std::uint16_t>(16383 + 63 - Shift), M);
 }
 
 TEST_F(NumberTextTest, OrdinaryTextsReadAsTheNearestExtended) {
@@ -319,7 +320,7 @@ TEST_F(NumberTextTest, WritesBothVariantsWithEitherSeparator) {
     for (const WriteCase& C : Cases) {
       SCOPED_TRACE(C.Double);
       EXPECT_EQ(RealToText(C.Value), WithSeparator(C.Double, Settings.DecimalSeparator));
-      EXPECT_EQ(RealToText(static_cast<long double>(C.Value)),
+      EXPECT_EQ(RealToText(fpu::TExtended(C.Value)),
                 WithSeparator(C.Extended, Settings.DecimalSeparator));
     }
   }
@@ -328,17 +329,17 @@ TEST_F(NumberTextTest, WritesBothVariantsWithEitherSeparator) {
 TEST_F(NumberTextTest, WritesExtendedValuesBeyondTheDoubleRange) {
   FormatSettings = SettingsB;
   struct Case {
-    long double Value;
+    fpu::TExtended Value;
     const char* Text;
   };
   const Case Cases[] = {
-      {LDBL_MAX, "1.18973149535723E4932"},
-      {-LDBL_MAX, "-1.18973149535723E4932"},
-      {LDBL_TRUE_MIN, "3.64519953188247E-4951"},
-      {LDBL_MIN, "3.36210314311209E-4932"},
-      {1E-4000L, "1E-4000"},
-      {fpu::Div(1.0L, 3.0L), "0.33333333333333"},
-      {fpu::Div(2.0E-7L, 3.0L), "6.66666666666667E-8"},
+      {fpu::LargestFinite, "1.18973149535723E4932"},
+      {-fpu::LargestFinite, "-1.18973149535723E4932"},
+      {fpu::TExtended::FromBits(0, 1), "3.64519953188247E-4951"},
+      {fpu::TExtended::FromBits(1, 1ULL << 63), "3.36210314311209E-4932"},
+      {1E-4000_x, "1E-4000"},
+      {fpu::Div(1.0_x, 3.0_x), "0.33333333333333"},
+      {fpu::Div(2.0E-7_x, 3.0_x), "6.66666666666667E-8"},
   };
   for (const Case& C : Cases) EXPECT_EQ(RealToText(C.Value), C.Text);
 }
@@ -347,19 +348,18 @@ TEST_F(NumberTextTest, InfinitiesHaveTextsAndNaNFails) {
   const double Inf = std::numeric_limits<double>::infinity();
   EXPECT_EQ(RealToText(Inf), "+Inf");
   EXPECT_EQ(RealToText(-Inf), "-Inf");
-  EXPECT_EQ(RealToText(static_cast<long double>(Inf)), "+Inf");
-  EXPECT_EQ(RealToText(-static_cast<long double>(Inf)), "-Inf");
+  EXPECT_EQ(RealToText(fpu::TExtended(Inf)), "+Inf");
+  EXPECT_EQ(RealToText(-fpu::TExtended(Inf)), "-Inf");
   for (int Variant = 0; Variant < 2; ++Variant) {
     try {
       if (Variant)
-        RealToText(std::numeric_limits<long double>::quiet_NaN());
+        RealToText(fpu::TExtended(std::numeric_limits<double>::quiet_NaN()));
       else
         RealToText(std::numeric_limits<double>::quiet_NaN());
       ADD_FAILURE() << "a NaN has a text";
     } catch (const EInvalidOp& E) {
       EXPECT_EQ(E.Message(), "Invalid floating point operation");
     }
-    EXPECT_EQ(fpu::StatusWord() & fpu::FaultBits, 0);
   }
 }
 
@@ -380,9 +380,9 @@ TEST_F(NumberTextTest, AnglesAsTheEnterCommandWritesThem) {
       {0.00001, 0, "9.99999999966667E-6"},
   };
   for (const Case& C : Cases) {
-    const double T = fpu::StoreDouble(
-        std::fabs(fpu::Div(fpu::Sub(C.M, C.P), fpu::Add(fpu::Mul(C.P, C.M), 1.0L))));
-    EXPECT_EQ(RealToText(fpu::ArcTan2(T, 1.0L)), C.Text) << C.M << " " << C.P;
+    const double T =
+        fpu::StoreDouble(Abs(fpu::Div(fpu::Sub(C.M, C.P), fpu::Add(fpu::Mul(C.P, C.M), 1.0_x))));
+    EXPECT_EQ(RealToText(fpu::ArcTan2(T, 1.0_x)), C.Text) << C.M << " " << C.P;
   }
 }
 
@@ -397,13 +397,14 @@ TEST_F(NumberTextTest, WrittenTextsReadBack) {
       const int Exponent = static_cast<int>(Random() % 120) - 60;
       const double V = (Round & 1 ? -1 : 1) * (0.5 + Mantissa) * std::pow(10.0, Exponent);
       for (int Variant = 0; Variant < 2; ++Variant) {
-        const std::string Text = Variant ? RealToText(static_cast<long double>(V)) : RealToText(V);
+        const std::string Text = Variant ? RealToText(fpu::TExtended(V)) : RealToText(V);
         SCOPED_TRACE(Text);
-        const long double Back = TextToReal(Text);
-        // 15 significant digits, or 14 decimals cut off below 1.
-        const long double Magnitude = std::fabs(static_cast<long double>(V));
-        const long double Tolerance =
-            Magnitude < 1e-5L ? 1e-14L * Magnitude : 2e-14L * std::max(Magnitude, 1.0L);
+        // Within 15 significant digits, or 14 decimals cut off below 1; the
+        // double nearest to what is read is close enough for the comparison.
+        const double Back = fpu::StoreDouble(TextToReal(Text));
+        const double Magnitude = std::fabs(V);
+        const double Tolerance =
+            Magnitude < 1e-5 ? 1e-14 * Magnitude : 2e-14 * std::max(Magnitude, 1.0);
         EXPECT_LE(std::fabs(Back - V), Tolerance);
       }
     }
@@ -531,7 +532,7 @@ TEST_F(FormatSettingsTest, CommaLocaleFromEachVariableInItsOrder) {
   // German texts: the point groups thousands, so it is never accepted.
   setenv("LC_ALL", "de_DE.UTF-8", 1);
   ReadFormatSettings();
-  EXPECT_EQ(TextToReal("-1,25"), -1.25L);
+  EXPECT_EQ(TextToReal("-1,25"), -1.25_x);
   ExpectInvalidFloat("1.000");
   EXPECT_EQ(RealToText(0.5), "0,5");
 }

@@ -26,14 +26,14 @@ struct TExample {
 };
 
 // Equal as extended values, the sign of a zero included.
-void ExpectSameValue(long double Got, long double Expected, const std::string& Example) {
-  EXPECT_EQ(std::memcmp(&Got, &Expected, 10), 0) << Example << ", got " << Got;
+void ExpectSameValue(fpu::TExtended Got, fpu::TExtended Expected, const std::string& Example) {
+  EXPECT_TRUE(Got.SameBits(Expected)) << Example;
 }
 
-#define READS(Expression, Value)                                                          \
-  TExample {                                                                              \
-#Expression " == " #Value,                                                            \
-        [] { ExpectSameValue(Expression, static_cast<long double>(Value), #Expression); } \
+#define READS(Expression, Value)                                                \
+  TExample {                                                                    \
+#Expression " == " #Value,                                                  \
+        [] { ExpectSameValue(Expression, fpu::TExtended(Value), #Expression); } \
   }
 #define WRITES(Expression, Text)                                  \
   TExample {                                                      \
@@ -48,7 +48,6 @@ void ExpectSameValue(long double Got, long double Expected, const std::string& E
       } catch (const Class& Error) {                               \
         EXPECT_EQ(Error.Message(), Said);                       \
       }                                                            \
-      EXPECT_EQ(fpu::StatusWord() & fpu::FaultBits, 0);            \
     } \
   }
 
@@ -85,14 +84,14 @@ std::vector<TExample> Examples() {
       WRITES(RealToText(0.000001), "1E-6"),
       WRITES(RealToText(1.5E300), "1.5E300"),
       WRITES(RealToText(1.23456789012345678), "1.23456789012346"),
-      WRITES(RealToText(1.23456789012345678L), "1.23456789012345"),
+      WRITES(RealToText(TextToReal("1.23456789012345678")), "1.23456789012345"),
       WRITES(RealToText(8.871154005702815), "8.87115400570282"),
-      WRITES(RealToText(8.871154005702815L), "8.87115400570281"),
+      WRITES(RealToText(TextToReal("8.871154005702815")), "8.87115400570281"),
       WRITES(RealToText(999999999999999.9), "1E15"),
-      WRITES(RealToText(999999999999999.9L), "999999999999999.9"),
+      WRITES(RealToText(TextToReal("999999999999999.9")), "999999999999999.9"),
       WRITES(RealToText(9.99999999999998E-7), "1E-6"),
-      WRITES(RealToText(9.99999999999998E-7L), "9.99999999999998E-7"),
-      WRITES(RealToText(LDBL_MAX), "1.18973149535723E4932"),
+      WRITES(RealToText(TextToReal("9.99999999999998E-7")), "9.99999999999998E-7"),
+      WRITES(RealToText(fpu::LargestFinite), "1.18973149535723E4932"),
       WRITES(RealToText(-INFINITY), "-Inf"),
       RAISES(RealToText(NAN), EInvalidOp, "Invalid floating point operation"),
   };

@@ -67,13 +67,13 @@ TEST_F(GeneratedLocale, ATwoByteDecimalSeparatorLeavesThePoint) {
   READ_UNDER_OR_SKIP("ps_AF.UTF-8");
   EXPECT_EQ(FormatSettings.DecimalSeparator, '.');
   EXPECT_EQ(FormatSettings.ThousandSeparator, ',');
-  EXPECT_EQ(TextToReal("1.5"), 1.5L);
-  EXPECT_EQ(TextToReal(".25"), 0.25L);
+  EXPECT_EQ(TextToReal("1.5"), 1.5);
+  EXPECT_EQ(TextToReal(".25"), 0.25);
   EXPECT_TRUE(Fails("1\u066B5"));
   EXPECT_TRUE(Fails("1,5"));
   EXPECT_TRUE(Fails("1\u066C000"));
   // π/4, as the angle of m = 1 and p = 0 is written: whole characters only.
-  const std::string Angle = RealToText(fpu::ArcTan2(1.0L, 1.0L));
+  const std::string Angle = RealToText(fpu::ArcTan2(1.0, 1.0));
   EXPECT_EQ(Angle, "0.78539816339744");
   EXPECT_TRUE(IsAscii(Angle));
   EXPECT_EQ(RealToText(-2.5), "-2.5");
@@ -86,13 +86,13 @@ TEST_F(GeneratedLocale, AThreeByteThousandSeparatorGivesWayToTheDecimalComma) {
   // Its default, the comma too: never written, and not looked for when it
   // equals the decimal separator.
   EXPECT_EQ(FormatSettings.ThousandSeparator, ',');
-  EXPECT_EQ(TextToReal("1,5"), 1.5L);
-  EXPECT_EQ(TextToReal("-0,25"), -0.25L);
+  EXPECT_EQ(TextToReal("1,5"), 1.5);
+  EXPECT_EQ(TextToReal("-0,25"), -0.25);
   EXPECT_TRUE(Fails("1.5"));
   EXPECT_TRUE(Fails("1\u202F000"));
   EXPECT_TRUE(Fails("1,000,5"));
   EXPECT_EQ(RealToText(0.5), "0,5");
-  const std::string Angle = RealToText(fpu::ArcTan2(1.0L, 1.0L));
+  const std::string Angle = RealToText(fpu::ArcTan2(1.0, 1.0));
   EXPECT_EQ(Angle, "0,78539816339744");
   EXPECT_TRUE(IsAscii(Angle));
 }

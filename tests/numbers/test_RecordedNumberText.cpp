@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ExtendedLiteral.h"
 #include "FloatingPoint.h"
 #include "NumberText.h"
 #include "RecordedTable.h"
@@ -21,21 +22,14 @@ using recorded::Escape;
 using recorded::Hex;
 
 // An extended value as its sign-and-exponent word and its significand.
-std::string ExtendedBits(long double V) {
-  std::uint16_t SignExponent;
-  std::uint64_t Significand;
-  std::memcpy(&Significand, &V, 8);
-  std::memcpy(&SignExponent, reinterpret_cast<const char*>(&V) + 8, 2);
-  return Hex(SignExponent, 4) + "." + Hex(Significand, 16);
+std::string ExtendedBits(fpu::TExtended V) {
+  return Hex(V.SignExponent(), 4) + "." + Hex(V.Significand(), 16);
 }
-long double ExtendedFromBits(const std::string& Field) {
+fpu::TExtended ExtendedFromBits(const std::string& Field) {
   const std::uint16_t SignExponent =
       static_cast<std::uint16_t>(std::stoul(Field.substr(0, 4), nullptr, 16));
   const std::uint64_t Significand = std::stoull(Field.substr(5), nullptr, 16);
-  long double V = 0;
-  std::memcpy(&V, &Significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&V) + 8, &SignExponent, 2);
-  return V;
+  return fpu::TExtended::FromBits(SignExponent, Significand);
 }
 std::string DoubleBits(double V) {
   std::uint64_t Bits;
@@ -222,7 +216,7 @@ class TCaseMaker {
 
   // An extended pattern: mostly numbers near 1, the others over the whole
   // range, the denormals, infinities and NaNs, and patterns the unit refuses.
-  long double Extended() {
+  fpu::TExtended Extended() {
     const unsigned Kind = Below(16);
     std::uint16_t Exponent;
     std::uint64_t Significand = Next() | (1ULL << 63);
@@ -241,18 +235,15 @@ class TCaseMaker {
       Significand &= ~(1ULL << 63);  // an unnormal
     } else {
       // Short decimals: a few digits over a power of ten.
-      const long double N = static_cast<long double>(Below(1000000));
-      long double P = 1;
-      for (unsigned I = Below(20); I > 0; --I) P *= 10;
-      long double V = Below(2) ? N / P : N * P;
+      const fpu::TExtended N = fpu::TExtended::FromUInt64(Below(1000000));
+      fpu::TExtended P = 1.0;
+      for (unsigned I = Below(20); I > 0; --I) P = fpu::Mul(P, 10.0);
+      fpu::TExtended V = Below(2) ? fpu::Div(N, P) : fpu::Mul(N, P);
       if (Below(2)) V = -V;
       return V;
     }
     if (Below(2)) Exponent |= 0x8000;
-    long double V = 0;
-    std::memcpy(&V, &Significand, 8);
-    std::memcpy(reinterpret_cast<char*>(&V) + 8, &Exponent, 2);
-    return V;
+    return fpu::TExtended::FromBits(Exponent, Significand);
   }
 
   double Double() {
@@ -303,7 +294,7 @@ std::vector<std::string> MakeTable() {
       if (C == '.' && Maker.Below(8)) C = S.DecimalSeparator;
     AddReading(Text, S);
   }
-  auto AddExtended = [&](long double V) {
+  auto AddExtended = [&](fpu::TExtended V) {
     FormatSettings = Settings[Maker.Below(2)];
     Lines.push_back(
         recorded::Join({"writeX", SettingsField(FormatSettings), ExtendedBits(V), Write(V)}));
@@ -313,36 +304,36 @@ std::vector<std::string> MakeTable() {
     Lines.push_back(
         recorded::Join({"writeD", SettingsField(FormatSettings), DoubleBits(V), Write(V)}));
   };
-  for (long double V : {0.0L,
-                        -0.0L,
-                        100.0L,
-                        1.0L / 3,
-                        2.0L / 3,
-                        -12345678901234.5L,
-                        123456789012345.0L,
-                        -123456789012345.0L,
-                        1E15L,
-                        0.00001L,
-                        0.000001L,
-                        1.5E300L,
-                        1.23456789012345678L,
-                        8.871154005702815L,
-                        999999999999999.9L,
-                        9.99999999999998E-7L,
-                        1.18973149535723176502e4932L,
-                        1e-4950L,
-                        3.6451995318824746025e-4951L,
-                        0.1L + 0.2L,
-                        1e14L,
-                        -1e14L,
-                        1e15L - 1,
-                        -(1e14L - 1),
-                        0.000009999999999999999L,
-                        0.5L,
-                        1.5L,
-                        2.5L}) {
+  for (fpu::TExtended V : {0.0_x,
+                           -0.0_x,
+                           100.0_x,
+                           fpu::Div(1.0, 3.0),
+                           fpu::Div(2.0, 3.0),
+                           -12345678901234.5_x,
+                           123456789012345.0_x,
+                           -123456789012345.0_x,
+                           1E15_x,
+                           0.00001_x,
+                           0.000001_x,
+                           1.5E300_x,
+                           1.23456789012345678_x,
+                           8.871154005702815_x,
+                           999999999999999.9_x,
+                           9.99999999999998E-7_x,
+                           1.18973149535723176502e4932_x,
+                           1e-4950_x,
+                           3.6451995318824746025e-4951_x,
+                           fpu::Add(0.1_x, 0.2_x),
+                           1e14_x,
+                           -1e14_x,
+                           fpu::Sub(1e15_x, 1.0),
+                           -fpu::Sub(1e14_x, 1.0),
+                           0.000009999999999999999_x,
+                           0.5_x,
+                           1.5_x,
+                           2.5_x}) {
     AddExtended(V);
-    AddDouble(static_cast<double>(V));
+    AddDouble(fpu::ToDouble(V).Result);
   }
   for (double V : {0.1 + 0.2, 1.0 / 3, 8.871154005702815, 999999999999999.9, 9.99999999999998E-7,
                    1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308, 1e-5, 1e-6,

@@ -23,10 +23,13 @@ void* RoutineOf(void* ReturnAddress) {
 [[gnu::noipa, gnu::optimize("no-reorder-blocks-and-partition")]] void ConvertFails() {
   throw EConvertError("\"abc\" is an invalid float");
 }
-[[gnu::noipa, gnu::optimize("no-reorder-blocks-and-partition")]] long double Overflows(
-    long double A) {
+[[gnu::noipa, gnu::optimize("no-reorder-blocks-and-partition")]] fpu::TExtended Overflows(
+    fpu::TExtended A) {
   return fpu::Mul(A, A);
 }
+
+// 2^13000, whose square is beyond the extended range.
+constexpr fpu::TExtended Large = fpu::TExtended::FromBits(16383 + 13000, 1ULL << 63);
 
 // The trace is taken for the debug log only; one that goes nowhere will do.
 class StackTrace : public ::testing::Test {
@@ -42,7 +45,7 @@ TEST_F(StackTrace, BeginsWhereTheFailureArose) {
     void* Routine;
   } Cases[] = {
       {"raised by our code", [] { ConvertFails(); }, reinterpret_cast<void*>(&ConvertFails)},
-      {"a fault of the checked arithmetic", [] { Overflows(1e4000L); },
+      {"a fault of the checked arithmetic", [] { Overflows(Large); },
        reinterpret_cast<void*>(&Overflows)},
   };
   for (const auto& C : Cases) {
@@ -60,7 +63,7 @@ TEST_F(StackTrace, BeginsWhereTheFailureArose) {
 TEST(StackTraceWithoutALog, IsNotTaken) {
   CloseDebugLog();
   for (const std::function<void()>& Raise :
-       {std::function<void()>(ConvertFails), std::function<void()>([] { Overflows(1e4000L); })}) {
+       {std::function<void()>(ConvertFails), std::function<void()>([] { Overflows(Large); })}) {
     try {
       Raise();
       ADD_FAILURE() << "nothing raised";
