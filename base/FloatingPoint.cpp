@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "FloatingPoint.h"
 
-#include <cstring>
+#include <cstdint>
+// Before mpfr.h, which then declares its intmax_t functions.
+#include <mpfr.h>
 
 #include "Exceptions.h"
 
@@ -32,31 +34,73 @@ void RaiseFault(std::uint16_t Status) {
   throw EOverflow("Floating point overflow");
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// For now the x87 unit's own arctangent instruction.
-TExtended ArcTan2(TExtended Y, TExtended X) {
-  static_assert(sizeof(long double) >= 10);
-  auto Load = [](TExtended V) {
-    long double L = 0;
-    const std::uint64_t S = V.Significand();
-    const std::uint16_t E = V.SignExponent();
-    std::memcpy(&L, &S, 8);
-    std::memcpy(reinterpret_cast<char*>(&L) + 8, &E, 2);
-    return L;
-  };
-  long double R;
-  std::uint16_t Status;
-  asm volatile("fnclex\n\tfpatan\n\tfnstsw %1\n\tfnclex"
-               : "=t"(R), "=a"(Status)
-               : "0"(Load(X)), "u"(Load(Y))
-               : "st(1)", "memory");
-  std::uint64_t S;
-  std::uint16_t E;
-  std::memcpy(&S, &R, 8);
-  std::memcpy(&E, reinterpret_cast<const char*>(&R) + 8, 2);
-  Check(Status);
-  return TExtended::FromBits(E, S);
+namespace {
+
+// The extended value as an MPFR number of 64 bits, exactly.
+void Load(mpfr_ptr To, TExtended V) {
+  if (V.IsInfinity()) {
+    mpfr_set_inf(To, V.Negative() ? -1 : 1);
+  } else if (V.Significand() == 0) {
+    mpfr_set_zero(To, V.Negative() ? -1 : 1);
+  } else {
+    const int Exponent =
+        (V.BiasedExponent() ? V.BiasedExponent() : 1) - TExtended::ExponentBias - 63;
+    mpfr_set_uj_2exp(To, V.Significand(), Exponent, MPFR_RNDN);
+    if (V.Negative()) mpfr_neg(To, To, MPFR_RNDN);
+  }
 }
-#endif
+
+// A finite MPFR number of 64 bits inside the extended range (denormals
+// already rounded) as the extended value.
+TExtended Stored(mpfr_srcptr From) {
+  const bool Negative = mpfr_signbit(From);
+  if (mpfr_zero_p(From)) return Negative ? -TExtended(0.0) : TExtended(0.0);
+  // From = 0.1b... * 2^E, so its top bit is 2^(E - 1); the 64 bits are the
+  // significand moved up by 64 - E.
+  const long E = mpfr_get_exp(From);
+  MPFR_DECL_INIT(Moved, 64);
+  mpfr_mul_2si(Moved, From, 64 - E, MPFR_RNDN);
+  mpfr_abs(Moved, Moved, MPFR_RNDN);
+  std::uint64_t Significand = mpfr_get_uj(Moved, MPFR_RNDN);
+  long Field = E - 1 + TExtended::ExponentBias;
+  if (Field <= 0) {  // a denormal: its bits from 2^-16445 up
+    Significand >>= 1 - Field;
+    Field = 0;
+  }
+  return TExtended::FromBits(
+      static_cast<std::uint16_t>((Negative ? TExtended::SignBit : 0) | Field), Significand);
+}
+
+}  // namespace
+
+// The value nearest to the exact arctangent, by MPFR at 64 bits, rounded
+// to nearest with ties to even in the extended exponent range, denormals
+// included: the same on every machine. (The x87 unit's own instruction is
+// one unit in the last place off for about one argument in a hundred.)
+TExtended ArcTan2(TExtended Y, TExtended X) {
+  // A NaN or a refused pattern goes through as through any other operation.
+  if (!Y.Supported() || !X.Supported() || Y.IsNaN() || X.IsNaN()) return Checked(Sum(Y, X));
+  const mpfr_exp_t SavedMin = mpfr_get_emin(), SavedMax = mpfr_get_emax();
+  // Of x = 0.1b... * 2^e: the smallest denormal is 2^-16445, the largest
+  // finite value below 2^16384.
+  mpfr_set_emin(-16444);
+  mpfr_set_emax(16384);
+  MPFR_DECL_INIT(A, 64);
+  MPFR_DECL_INIT(B, 64);
+  MPFR_DECL_INIT(R, 64);
+  Load(A, Y);
+  Load(B, X);
+  int Rounded;
+  if (mpfr_cmp_ui(B, 1) == 0)
+    Rounded = mpfr_atan(R, A, MPFR_RNDN);  // the Enter command's arctangent of t over 1
+  else
+    Rounded = mpfr_atan2(R, A, B, MPFR_RNDN);
+  Rounded = mpfr_check_range(R, Rounded, MPFR_RNDN);
+  mpfr_subnormalize(R, Rounded, MPFR_RNDN);
+  const TExtended Result = Stored(R);
+  mpfr_set_emin(SavedMin);
+  mpfr_set_emax(SavedMax);
+  return Result;
+}
 
 }  // namespace fpu

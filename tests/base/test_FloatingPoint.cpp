@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+// Before mpfr.h, which then declares its intmax_t functions.
+#include <mpfr.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 
 #include "Exceptions.h"
 #include "ExtendedLiteral.h"
@@ -23,8 +27,41 @@ TEST(FloatingPoint, OperandOrderAndExtendedRounding) {
   EXPECT_EQ(StoreDouble(Add(1.0, Tiny)), 1.0);
   // Ties to even at the 64th bit.
   EXPECT_EQ(Add(1.0, std::ldexp(1.0, -64)), 1.0);
-  EXPECT_EQ(ArcTan2(1.0, 1.0), 0.78539816339744830962_x);
-  EXPECT_EQ(ArcTan2(0.0, 1.0), 0.0);
+}
+
+// The arctangent is the extended value nearest to the exact one: here
+// against MPFR at 256 bits, rounded once more to 64 (a tie so close that
+// the second rounding could matter has no chance in these cases).
+TEST(FloatingPoint, ArcTangentIsCorrectlyRounded) {
+  EXPECT_TRUE(ArcTan2(1.0, 1.0).SameBits(TExtended::FromBits(0x3FFE, 0xC90FDAA22168C235)));
+  EXPECT_TRUE(ArcTan2(INFINITY, 1.0).SameBits(TExtended::FromBits(0x3FFF, 0xC90FDAA22168C235)));
+  EXPECT_TRUE(ArcTan2(0.0, 1.0).SameBits(0.0));
+  EXPECT_TRUE(ArcTan2(-0.0, 1.0).SameBits(-0.0));
+  EXPECT_TRUE(ArcTan2(0x1p-1074, 1.0).SameBits(0x1p-1074));
+  // The smallest denormal over 2^100 is below every extended value but
+  // zero: half the smallest denormal or less rounds to zero.
+  EXPECT_TRUE(ArcTan2(TExtended::FromBits(0, 1), 0x1p100).SameBits(0.0));
+  EXPECT_THROW(ArcTan2(TExtended::FromBits(0x3FFF, 1), 1.0), EInvalidOp);  // a refused pattern
+
+  std::mt19937_64 Random(3);
+  mpfr_t Exact, Rounded;
+  mpfr_init2(Exact, 256);
+  mpfr_init2(Rounded, 64);
+  for (int I = 0; I < 20000; ++I) {
+    // Tangents over 2^-70 ... 2^70, as the Enter command's doubles.
+    const double T = std::ldexp(1.0 + std::ldexp(static_cast<double>(Random() >> 11), -53),
+                                static_cast<int>(Random() % 141) - 70);
+    mpfr_set_d(Exact, T, MPFR_RNDN);
+    mpfr_atan(Exact, Exact, MPFR_RNDN);
+    mpfr_set(Rounded, Exact, MPFR_RNDN);
+    const long E = mpfr_get_exp(Rounded);
+    mpfr_mul_2si(Rounded, Rounded, 64 - E, MPFR_RNDN);
+    const TExtended Want = TExtended::FromBits(static_cast<std::uint16_t>(E - 1 + 16383),
+                                               mpfr_get_uj(Rounded, MPFR_RNDN));
+    ASSERT_TRUE(ArcTan2(T, 1.0).SameBits(Want)) << std::hexfloat << T;
+  }
+  mpfr_clear(Exact);
+  mpfr_clear(Rounded);
 }
 
 TEST(FloatingPoint, RoundToInt64IsNearestEvenWithinTheSignedRange) {
