@@ -169,19 +169,19 @@ TOutcome<TExtended> AddNumbers(TExtended A, TExtended B) {
 
 }  // namespace
 
-TOutcome<TExtended> Sum(TExtended A, TExtended B) {
+TOutcome<TExtended> detail::SumInGeneral(TExtended A, TExtended B) {
   TOutcome<TExtended> Out;
   if (NaNOperands(A, B, Out)) return Out;
   return AddNumbers(A, B);
 }
 
-TOutcome<TExtended> Difference(TExtended A, TExtended B) {
+TOutcome<TExtended> detail::DifferenceInGeneral(TExtended A, TExtended B) {
   TOutcome<TExtended> Out;
   if (NaNOperands(A, B, Out)) return Out;
   return AddNumbers(A, -B);
 }
 
-TOutcome<TExtended> Product(TExtended A, TExtended B) {
+TOutcome<TExtended> detail::ProductInGeneral(TExtended A, TExtended B) {
   TOutcome<TExtended> Out;
   if (NaNOperands(A, B, Out)) return Out;
   const bool Negative = A.Negative() != B.Negative();
@@ -194,7 +194,7 @@ TOutcome<TExtended> Product(TExtended A, TExtended B) {
                false);
 }
 
-TOutcome<TExtended> Quotient(TExtended A, TExtended B) {
+TOutcome<TExtended> detail::QuotientInGeneral(TExtended A, TExtended B) {
   TOutcome<TExtended> Out;
   if (NaNOperands(A, B, Out)) return Out;
   const bool Negative = A.Negative() != B.Negative();
@@ -223,7 +223,7 @@ TOutcome<TExtended> Quotient(TExtended A, TExtended B) {
   return Round(Negative, Q, X.Exponent - LeadingX - (Y.Exponent - LeadingY) - 64 - 2, Sticky);
 }
 
-TOutcome<double> ToDouble(TExtended V) {
+TOutcome<double> detail::ToDoubleInGeneral(TExtended V) {
   const std::uint64_t Sign = V.Negative() ? 1ULL << 63 : 0;
   if (!V.Supported()) return {std::bit_cast<double>(0xFFF8000000000000ULL), InvalidBit};
   if (V.IsNaN()) {

@@ -132,16 +132,153 @@ struct TOutcome {
   std::uint16_t Status;
 };
 
+// The operations on the general way: every kind of operand.
+namespace detail {
+TOutcome<TExtended> SumInGeneral(TExtended A, TExtended B);
+TOutcome<TExtended> DifferenceInGeneral(TExtended A, TExtended B);
+TOutcome<TExtended> ProductInGeneral(TExtended A, TExtended B);
+TOutcome<TExtended> QuotientInGeneral(TExtended A, TExtended B);
+TOutcome<double> ToDoubleInGeneral(TExtended V);
+
+// Whether V is a normal number: the field neither 0 nor all ones, the
+// leading bit set. Operations on them take the short ways below, inline;
+// where the result may be no normal number, the general way settles it.
+inline bool Normal(TExtended V) {
+  return static_cast<unsigned>(V.BiasedExponent() - 1) < TExtended::ExponentMask - 1u &&
+         (V.Significand() & TExtended::LeadingBit);
+}
+
+// A result of normal operands as Kept, its 64 bits with the top one set, and
+// Rest, what lies below them in units of 2^-64 of Kept's last place (only
+// its order against one half matters), rounded under the biased exponent
+// Field; false where it may be no normal number.
+inline bool RoundNormal(bool Negative, std::uint64_t Kept, std::uint64_t Rest, int Field,
+                        TOutcome<TExtended>& Out) {
+  constexpr std::uint64_t Half = 1ULL << 63;
+  if (Rest > Half || (Rest == Half && (Kept & 1))) {
+    if (++Kept == 0) {
+      Kept = TExtended::LeadingBit;
+      ++Field;
+    }
+  }
+  if (static_cast<unsigned>(Field - 1) >= TExtended::ExponentMask - 1u) return false;
+  Out = {TExtended::FromBits(
+             static_cast<std::uint16_t>((Negative ? TExtended::SignBit : 0) | Field), Kept),
+         0};
+  return true;
+}
+
+// |A| + |B| or |A| - |B| for normal A and B, |A| >= |B|, their exponents at
+// most 62 apart: exact in 128 bits once both are moved up 62 bits.
+inline bool AddNormal(TExtended A, TExtended B, bool Subtract, TOutcome<TExtended>& Out) {
+  const int Apart = A.BiasedExponent() - B.BiasedExponent();
+  if (Apart > 62) return false;
+  using u128 = unsigned __int128;
+  const u128 Larger = static_cast<u128>(A.Significand()) << 62;
+  const u128 Smaller = (static_cast<u128>(B.Significand()) << 62) >> Apart;
+  const u128 Exact = Subtract ? Larger - Smaller : Larger + Smaller;
+  if (Exact == 0) {
+    Out = {TExtended(0.0), 0};
+    return true;
+  }
+  const auto High = static_cast<std::uint64_t>(Exact >> 64);
+  const int Leading =
+      High ? std::countl_zero(High) : 64 + std::countl_zero(static_cast<std::uint64_t>(Exact));
+  const u128 Moved = Exact << Leading;
+  // Larger's top bit is at 125: the result's field is A's, plus 2 - Leading.
+  return RoundNormal(A.Negative(), static_cast<std::uint64_t>(Moved >> 64),
+                     static_cast<std::uint64_t>(Moved), A.BiasedExponent() + 2 - Leading, Out);
+}
+
+inline bool SumNormal(TExtended A, TExtended B, bool Subtract, TOutcome<TExtended>& Out) {
+  if (!Normal(A) || !Normal(B)) return false;
+  const bool Opposite = A.Negative() != B.Negative() ? !Subtract : Subtract;
+  // The larger magnitude first; it gives the sign (B's turned when B is
+  // subtracted and larger).
+  const bool BLarger =
+      B.BiasedExponent() > A.BiasedExponent() ||
+      (B.BiasedExponent() == A.BiasedExponent() && B.Significand() > A.Significand());
+  if (!BLarger) return AddNormal(A, B, Opposite, Out);
+  return AddNormal(Subtract ? -B : B, A, Opposite, Out);
+}
+}  // namespace detail
+
 // A + B, A - B, A * B, A / B, each rounded once.
-TOutcome<TExtended> Sum(TExtended A, TExtended B);
-TOutcome<TExtended> Difference(TExtended A, TExtended B);
-TOutcome<TExtended> Product(TExtended A, TExtended B);
-TOutcome<TExtended> Quotient(TExtended A, TExtended B);
+inline TOutcome<TExtended> Sum(TExtended A, TExtended B) {
+  TOutcome<TExtended> Out;
+  if (detail::SumNormal(A, B, false, Out)) return Out;
+  return detail::SumInGeneral(A, B);
+}
+
+inline TOutcome<TExtended> Difference(TExtended A, TExtended B) {
+  TOutcome<TExtended> Out;
+  if (detail::SumNormal(A, B, true, Out)) return Out;
+  return detail::DifferenceInGeneral(A, B);
+}
+
+inline TOutcome<TExtended> Product(TExtended A, TExtended B) {
+  TOutcome<TExtended> Out;
+  if (detail::Normal(A) && detail::Normal(B)) {
+    // Ma * Mb lies in [2^126, 2^128): moved up to a top bit at 127.
+    unsigned __int128 P = static_cast<unsigned __int128>(A.Significand()) * B.Significand();
+    int Field = A.BiasedExponent() + B.BiasedExponent() - TExtended::ExponentBias + 1;
+    if (!(P >> 127)) {
+      P <<= 1;
+      --Field;
+    }
+    if (detail::RoundNormal(A.Negative() != B.Negative(), static_cast<std::uint64_t>(P >> 64),
+                            static_cast<std::uint64_t>(P), Field, Out))
+      return Out;
+  }
+  return detail::ProductInGeneral(A, B);
+}
+
+inline TOutcome<TExtended> Quotient(TExtended A, TExtended B) {
+  TOutcome<TExtended> Out;
+  if (detail::Normal(A) && detail::Normal(B)) {
+    // Ma * 2^64 / Mb lies in (2^63, 2^65); with Ma >= Mb it is 2^64 more
+    // than (Ma - Mb) * 2^64 / Mb, so that the division's upper half is
+    // always below the divisor and one 128-by-64-bit division does it.
+    const std::uint64_t X = A.Significand(), Y = B.Significand();
+    const bool Above = X >= Y;
+    const unsigned __int128 Dividend = static_cast<unsigned __int128>(Above ? X - Y : X) << 64;
+    const auto Q = static_cast<std::uint64_t>(Dividend / Y);
+    const auto R = static_cast<std::uint64_t>(Dividend % Y);
+    int Field = A.BiasedExponent() - B.BiasedExponent() + TExtended::ExponentBias - 1;
+    std::uint64_t Kept, Rest;
+    if (Above) {
+      // 2^64 + Q: its last bit goes below, and the remainder beneath it.
+      Kept = (1ULL << 63) | (Q >> 1);
+      Rest = ((Q & 1) << 63) | (R != 0);
+      ++Field;
+    } else {
+      // Q, and the remainder against half the divisor (2R may pass 64 bits).
+      Kept = Q;
+      Rest = R > Y - R ? (1ULL << 63) + 1 : R == Y - R ? 1ULL << 63 : 0;
+    }
+    if (detail::RoundNormal(A.Negative() != B.Negative(), Kept, Rest, Field, Out)) return Out;
+  }
+  return detail::QuotientInGeneral(A, B);
+}
 
 // V rounded to double as the unit stores it: overflow beyond the double
 // range, and the double infinity then; underflow to a denormal or zero is
 // no condition.
-TOutcome<double> ToDouble(TExtended V);
+inline TOutcome<double> ToDouble(TExtended V) {
+  // A normal double's field is 1 ... 2046, the extended field 16383 - 1022
+  // ... 16383 + 1023 for it.
+  const int Field = V.BiasedExponent() - TExtended::ExponentBias + 1023;
+  if (static_cast<unsigned>(Field - 1) < 2045u && (V.Significand() & TExtended::LeadingBit)) {
+    std::uint64_t Kept = V.Significand() >> 11;
+    const std::uint64_t Rest = V.Significand() & 0x7FF;
+    // A carry makes Kept 2^53, which moves into the field by itself.
+    if (Rest > 0x400 || (Rest == 0x400 && (Kept & 1))) ++Kept;
+    const std::uint64_t Bits =
+        (V.Negative() ? 1ULL << 63 : 0) + (static_cast<std::uint64_t>(Field - 1) << 52) + Kept;
+    return {std::bit_cast<double>(Bits), 0};
+  }
+  return detail::ToDoubleInGeneral(V);
+}
 
 // V rounded to the nearest integer, ties to even: invalid when it does not
 // fit (V >= 2^63 or V < -2^63 once rounded), and INT64_MIN then.

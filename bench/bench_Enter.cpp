@@ -24,15 +24,21 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "Application.h"
 #include "Controls.h"
 #include "FloatingPoint.h"
 #include "NumberText.h"
+#include "PixelLine.h"
 #include "Unit1.h"
 
 namespace {
@@ -91,6 +97,39 @@ void Click(benchmark::State& State, bool WithRepaint) {
   State.counters["label paints"] = benchmark::Counter(Measured, benchmark::Counter::kAvgIterations);
 }
 
+// The command's arithmetic alone, everything but the labels and the paint:
+// the same fields as above read, t, the ordinates, both lines' pixel ends,
+// the angle and the crossing point, and the three numbers' texts, step by
+// step as Button1Click takes them.
+void BM_Arithmetic(benchmark::State& State) {
+  using namespace fpu;
+  std::vector<std::array<std::string, 4>> Fields;
+  for (int Round = 0; Round < 997; ++Round)
+    Fields.push_back({std::to_string(2 + Round % 997), "1",
+                      QString::number(Round % 13 + 0.25).toStdString(), "3"});
+  const std::int32_t Width = Form1->PaintBox1->width(), Height = Form1->PaintBox1->height();
+  std::size_t Round = 0;
+  for (auto _ : State) {
+    const auto& F = Fields[Round++ % Fields.size()];
+    const double M = StoreDouble(TextToReal(F[0])), K = StoreDouble(TextToReal(F[1]));
+    const double P = StoreDouble(TextToReal(F[2])), Q = StoreDouble(TextToReal(F[3]));
+    const TExtended Denominator = Add(Mul(P, M), 1.0);
+    double T = std::numeric_limits<double>::infinity();
+    if (Denominator != 0.0 && !TryStoreDouble(Div(Sub(M, P), Denominator), T))
+      T = std::numeric_limits<double>::infinity();
+    if (std::signbit(T)) T = StoreDouble(Mul(T, -1.0));
+    benchmark::DoNotOptimize(PixelLines(-100, StoreDouble(Add(Mul(M, -100.0), K)), 100,
+                                        StoreDouble(Add(Mul(M, 100.0), K)), Width, Height));
+    benchmark::DoNotOptimize(PixelLines(-100, StoreDouble(Add(Mul(P, -100.0), Q)), 100,
+                                        StoreDouble(Add(Mul(P, 100.0), Q)), Width, Height));
+    benchmark::DoNotOptimize(RealToText(ArcTan2(T, 1.0)));
+    const double X = StoreDouble(Div(Sub(Q, K), Sub(M, P)));
+    const double Y = StoreDouble(Add(Mul(X, M), K));
+    benchmark::DoNotOptimize(RealToText(X));
+    benchmark::DoNotOptimize(RealToText(Y));
+  }
+}
+
 void BM_Click(benchmark::State& State) { Click(State, false); }
 void BM_ClickAndRepaint(benchmark::State& State) { Click(State, true); }
 
@@ -114,6 +153,7 @@ int main(int argc, char** argv) {
     Registered->UseManualTime()->Unit(benchmark::kMicrosecond);
     if (Clicks > 0) Registered->Iterations(Clicks);
   }
+  benchmark::RegisterBenchmark("BM_Arithmetic", &BM_Arithmetic)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&argc, argv);
   ReadFormatSettings();
   TApplication App(argc, argv);
