@@ -266,7 +266,7 @@ TOutcome<std::int64_t> ToInt64(TExtended V) {
   return {X.Negative ? static_cast<std::int64_t>(0 - M) : static_cast<std::int64_t>(M), 0};
 }
 
-TOrder Compare(TExtended A, TExtended B) {
+TOrder detail::CompareInGeneral(TExtended A, TExtended B) {
   if (!A.Supported() || !B.Supported() || A.IsNaN() || B.IsNaN()) return TOrder::Unordered;
   // The magnitudes in order as (exponent of the leading bit, significand
   // moved up to it); zero lowest, the infinities highest.

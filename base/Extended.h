@@ -191,7 +191,18 @@ inline bool AddNormal(TExtended A, TExtended B, bool Subtract, TOutcome<TExtende
 }
 
 inline bool SumNormal(TExtended A, TExtended B, bool Subtract, TOutcome<TExtended>& Out) {
-  if (!Normal(A) || !Normal(B)) return false;
+  if (!Normal(A) || !Normal(B)) {
+    // A normal number and a zero of either sign: the number itself.
+    if (Normal(A) && B.IsZero()) {
+      Out = {A, 0};
+      return true;
+    }
+    if (A.IsZero() && Normal(B)) {
+      Out = {Subtract ? -B : B, 0};
+      return true;
+    }
+    return false;
+  }
   const bool Opposite = A.Negative() != B.Negative() ? !Subtract : Subtract;
   // The larger magnitude first; it gives the sign (B's turned when B is
   // subtracted and larger).
@@ -287,7 +298,22 @@ TOutcome<std::int64_t> ToInt64(TExtended V);
 // The order of two values; a NaN or a refused pattern is unordered with
 // everything, and -0 equals +0. Comparing is never a condition for us.
 enum class TOrder { Less, Equal, Greater, Unordered };
-TOrder Compare(TExtended A, TExtended B);
+namespace detail {
+TOrder CompareInGeneral(TExtended A, TExtended B);
+}
+inline TOrder Compare(TExtended A, TExtended B) {
+  if (detail::Normal(A) && detail::Normal(B)) {
+    // Sign, then field, then significand; negative values the other way.
+    if (A.Negative() != B.Negative()) return A.Negative() ? TOrder::Less : TOrder::Greater;
+    const auto Key = [](TExtended V) {
+      return (static_cast<unsigned __int128>(V.BiasedExponent()) << 64) | V.Significand();
+    };
+    const unsigned __int128 KA = Key(A), KB = Key(B);
+    if (KA == KB) return TOrder::Equal;
+    return (KA < KB) != A.Negative() ? TOrder::Less : TOrder::Greater;
+  }
+  return detail::CompareInGeneral(A, B);
+}
 
 inline bool operator==(TExtended A, TExtended B) { return Compare(A, B) == TOrder::Equal; }
 inline bool operator<(TExtended A, TExtended B) { return Compare(A, B) == TOrder::Less; }
