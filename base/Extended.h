@@ -244,32 +244,116 @@ inline TOutcome<TExtended> Product(TExtended A, TExtended B) {
   return detail::ProductInGeneral(A, B);
 }
 
+namespace detail {
+// (High * 2^64 + Low) / Divisor and its remainder, for High < Divisor, where
+// the quotient fits 64 bits. The same integers everywhere; on x86-64 the
+// processor's one division instruction for it, which the compiler's 128-bit
+// division reaches only through a library call.
+inline std::uint64_t DivideWide(std::uint64_t High, std::uint64_t Low, std::uint64_t Divisor,
+                                std::uint64_t& Remainder) {
+#if defined(__x86_64__)
+  std::uint64_t Q;
+  asm("divq %4" : "=a"(Q), "=d"(Remainder) : "0"(Low), "1"(High), "rm"(Divisor) : "cc");
+  return Q;
+#else
+  const unsigned __int128 Dividend = (static_cast<unsigned __int128>(High) << 64) | Low;
+  Remainder = static_cast<std::uint64_t>(Dividend % Divisor);
+  return static_cast<std::uint64_t>(Dividend / Divisor);
+#endif
+}
+}  // namespace detail
+
+namespace detail {
+// The quotient of normal A and B given Divide, which takes the upper half of
+// a dividend (below B's significand) and gives its quotient by B's
+// significand and the remainder.
+template <typename TDivide>
+inline bool QuotientNormal(TExtended A, TExtended B, TDivide Divide, TOutcome<TExtended>& Out) {
+  // Ma * 2^64 / Mb lies in (2^63, 2^65); with Ma >= Mb it is 2^64 more than
+  // (Ma - Mb) * 2^64 / Mb, so that the dividend's upper half is always below
+  // the divisor and one 128-by-64-bit division does it.
+  const std::uint64_t X = A.Significand(), Y = B.Significand();
+  const bool Above = X >= Y;
+  std::uint64_t R;
+  const std::uint64_t Q = Divide(Above ? X - Y : X, R);
+  int Field = A.BiasedExponent() - B.BiasedExponent() + TExtended::ExponentBias - 1;
+  std::uint64_t Kept, Rest;
+  if (Above) {
+    // 2^64 + Q: its last bit goes below, and the remainder beneath it.
+    Kept = (1ULL << 63) | (Q >> 1);
+    Rest = ((Q & 1) << 63) | (R != 0);
+    ++Field;
+  } else {
+    // Q, and the remainder against half the divisor (2R may pass 64 bits).
+    Kept = Q;
+    Rest = R > Y - R ? (1ULL << 63) + 1 : R == Y - R ? 1ULL << 63 : 0;
+  }
+  return RoundNormal(A.Negative() != B.Negative(), Kept, Rest, Field, Out);
+}
+}  // namespace detail
+
 inline TOutcome<TExtended> Quotient(TExtended A, TExtended B) {
   TOutcome<TExtended> Out;
-  if (detail::Normal(A) && detail::Normal(B)) {
-    // Ma * 2^64 / Mb lies in (2^63, 2^65); with Ma >= Mb it is 2^64 more
-    // than (Ma - Mb) * 2^64 / Mb, so that the division's upper half is
-    // always below the divisor and one 128-by-64-bit division does it.
-    const std::uint64_t X = A.Significand(), Y = B.Significand();
-    const bool Above = X >= Y;
-    const unsigned __int128 Dividend = static_cast<unsigned __int128>(Above ? X - Y : X) << 64;
-    const auto Q = static_cast<std::uint64_t>(Dividend / Y);
-    const auto R = static_cast<std::uint64_t>(Dividend % Y);
-    int Field = A.BiasedExponent() - B.BiasedExponent() + TExtended::ExponentBias - 1;
-    std::uint64_t Kept, Rest;
-    if (Above) {
-      // 2^64 + Q: its last bit goes below, and the remainder beneath it.
-      Kept = (1ULL << 63) | (Q >> 1);
-      Rest = ((Q & 1) << 63) | (R != 0);
-      ++Field;
-    } else {
-      // Q, and the remainder against half the divisor (2R may pass 64 bits).
-      Kept = Q;
-      Rest = R > Y - R ? (1ULL << 63) + 1 : R == Y - R ? 1ULL << 63 : 0;
-    }
-    if (detail::RoundNormal(A.Negative() != B.Negative(), Kept, Rest, Field, Out)) return Out;
-  }
+  if (detail::Normal(A) && detail::Normal(B) &&
+      detail::QuotientNormal(
+          A, B,
+          [Y = B.Significand()](std::uint64_t High, std::uint64_t& R) {
+            return detail::DivideWide(High, 0, Y, R);
+          },
+          Out))
+    return Out;
   return detail::QuotientInGeneral(A, B);
+}
+
+// A divisor for many quotients, with the reciprocal of its significand
+// (Möller and Granlund, "Improved division by invariant integers"): each
+// quotient then takes two multiplications instead of a division, with the
+// same result as Quotient.
+class TDivisor {
+ public:
+  TDivisor() = default;
+  explicit TDivisor(TExtended V) : Value_(V) {
+    // floor((2^128 - 1) / d) - 2^64 = floor(((2^64 - 1 - d) * 2^64 + 2^64 - 1) / d)
+    // for d with its top bit set.
+    std::uint64_t Unused;
+    if (detail::Normal(V))
+      Reciprocal_ = detail::DivideWide(~V.Significand(), ~0ULL, V.Significand(), Unused);
+  }
+  TExtended Value() const { return Value_; }
+
+  // (High * 2^64) / d and its remainder, High < d.
+  std::uint64_t Divide(std::uint64_t High, std::uint64_t& Remainder) const {
+    const std::uint64_t D = Value_.Significand();
+    const unsigned __int128 P = static_cast<unsigned __int128>(Reciprocal_) * High +
+                                (static_cast<unsigned __int128>(High) << 64);
+    auto Q = static_cast<std::uint64_t>(P >> 64) + 1;
+    const auto Low = static_cast<std::uint64_t>(P);
+    std::uint64_t R = 0 - Q * D;
+    if (R > Low) {
+      --Q;
+      R += D;
+    }
+    if (R >= D) {
+      ++Q;
+      R -= D;
+    }
+    Remainder = R;
+    return Q;
+  }
+
+ private:
+  TExtended Value_ = 0.0;
+  std::uint64_t Reciprocal_ = 0;
+};
+
+inline TOutcome<TExtended> Quotient(TExtended A, const TDivisor& B) {
+  TOutcome<TExtended> Out;
+  const TExtended V = B.Value();
+  if (detail::Normal(A) && detail::Normal(V) &&
+      detail::QuotientNormal(
+          A, V, [&B](std::uint64_t High, std::uint64_t& R) { return B.Divide(High, R); }, Out))
+    return Out;
+  return detail::QuotientInGeneral(A, V);
 }
 
 // V rounded to double as the unit stores it: overflow beyond the double

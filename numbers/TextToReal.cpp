@@ -57,6 +57,24 @@ class TDigitsReader {
       if (P == End || !IsDigit(*P)) return P;
       Exact_ = Exact_ * 10 + static_cast<unsigned>(*P - '0');
     }
+    return ReadLong(P, End);
+  }
+
+  void Into(TScannedNumber& Number) const {
+    Number.Long = Long_;
+    Number.Digits = Exact_;
+    Number.LongDigits = N_;
+  }
+
+ private:
+  static constexpr int ExactDigits = 19;  // 10^19 - 1 < 2^64
+  static constexpr TExtended Ten = 10.0;
+  static constexpr TExtended DigitsNoLongerCount = 0x1p68;
+
+  // The digits past the 19th, rounded step by step; out of line, so that the
+  // exact digits' loop above stays small enough to be inlined where it runs.
+  [[gnu::noinline]] const unsigned char* ReadLong(const unsigned char* P,
+                                                  const unsigned char* const End) {
     if (!Counting_) return Products(P, End);
     for (; P != End && IsDigit(*P); ++P) {
       if (!Long_) {
@@ -72,17 +90,6 @@ class TDigitsReader {
     }
     return P;
   }
-
-  void Into(TScannedNumber& Number) const {
-    Number.Long = Long_;
-    Number.Digits = Exact_;
-    Number.LongDigits = N_;
-  }
-
- private:
-  static constexpr int ExactDigits = 19;  // 10^19 - 1 < 2^64
-  static constexpr TExtended Ten = 10.0;
-  static constexpr TExtended DigitsNoLongerCount = 0x1p68;
 
   const unsigned char* Products(const unsigned char* P, const unsigned char* const End) {
     for (; P != End && IsDigit(*P); ++P) N_ = fpu::Product(N_, Ten).Result;
@@ -174,19 +181,21 @@ bool ScanOneByOne(const std::string& Text, char D, char T, TScannedNumber& Numbe
 constexpr int LargestPower = 4932;
 constexpr int SplitPower = 4930;
 
-const TExtended* PowersOfTen() {
+// Each with its reciprocal, for the quotients.
+const fpu::TDivisor* PowersOfTen() {
   struct TTable {
-    TExtended Power[LargestPower + 1];
+    fpu::TDivisor Power[LargestPower + 1];
     TTable() {
-      Power[0] = 1.0;
-      for (int K = 1; K <= LargestPower; ++K) Power[K] = fpu::Mul(Power[K - 1], 10.0);
+      TExtended P = 1.0;
+      Power[0] = fpu::TDivisor(P);
+      for (int K = 1; K <= LargestPower; ++K) Power[K] = fpu::TDivisor(P = fpu::Mul(P, 10.0));
     }
   };
   static const TTable Table;
   return Table.Power;
 }
 
-inline TExtended PowerOfTen(long long K) {
+inline const fpu::TDivisor& PowerOfTen(long long K) {
   // Forming a power beyond the table overflows on the step past 10^4932.
   if (K > LargestPower) fpu::RaiseFault(fpu::OverflowBit);
   return PowersOfTen()[K];
@@ -201,8 +210,9 @@ constexpr long long LargestSafeProduct = 4000;
 
 inline TExtended ApplyPower(TExtended N, long long Net, bool MayOverflow) {
   if (Net < 0) return fpu::Quotient(N, PowerOfTen(-Net)).Result;
-  if (!MayOverflow && Net <= LargestSafeProduct) return fpu::Product(N, PowerOfTen(Net)).Result;
-  return fpu::Mul(N, PowerOfTen(Net));
+  if (!MayOverflow && Net <= LargestSafeProduct)
+    return fpu::Product(N, PowerOfTen(Net).Value()).Result;
+  return fpu::Mul(N, PowerOfTen(Net).Value());
 }
 
 TExtended Scale(const TScannedNumber& Number) {

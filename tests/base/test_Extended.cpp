@@ -70,6 +70,20 @@ TEST(Extended, RoundsOnceToNearestEvenAndMeetsTheFaults) {
   EXPECT_EQ(ToDouble(Unnormal).Status, InvalidBit);
 }
 
+// A divisor with its reciprocal divides as Quotient does.
+TEST(Extended, APreparedDivisorGivesTheSameQuotients) {
+  std::mt19937_64 Random(11);
+  for (int I = 0; I < 300000; ++I) {
+    const std::uint64_t S = Random() | TExtended::LeadingBit;
+    const auto Field = static_cast<std::uint16_t>(Random() % 0x8000);
+    const TExtended A = Bits(Field, Random() % 4 ? Random() | TExtended::LeadingBit : Random());
+    const TExtended B = Bits(static_cast<std::uint16_t>(16383 + Random() % 200 - 100),
+                             Random() % 4 ? S : S & (~0ULL << (Random() % 64)));
+    const TOutcome<TExtended> Want = Quotient(A, B), Got = Quotient(A, TDivisor(B));
+    ASSERT_TRUE(Got.Result.SameBits(Want.Result) && Got.Status == Want.Status) << I;
+  }
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 
 // --- The x87 unit, the reference ----------------------------------------------
