@@ -152,8 +152,9 @@ inline bool Normal(TExtended V) {
 // Rest, what lies below them in units of 2^-64 of Kept's last place (only
 // its order against one half matters), rounded under the biased exponent
 // Field; false where it may be no normal number.
-inline bool RoundNormal(bool Negative, std::uint64_t Kept, std::uint64_t Rest, int Field,
-                        TOutcome<TExtended>& Out) {
+[[gnu::always_inline]] inline bool RoundNormal(bool Negative, std::uint64_t Kept,
+                                               std::uint64_t Rest, int Field,
+                                               TOutcome<TExtended>& Out) {
   constexpr std::uint64_t Half = 1ULL << 63;
   if (Rest > Half || (Rest == Half && (Kept & 1))) {
     if (++Kept == 0) {
@@ -170,7 +171,8 @@ inline bool RoundNormal(bool Negative, std::uint64_t Kept, std::uint64_t Rest, i
 
 // |A| + |B| or |A| - |B| for normal A and B, |A| >= |B|, their exponents at
 // most 62 apart: exact in 128 bits once both are moved up 62 bits.
-inline bool AddNormal(TExtended A, TExtended B, bool Subtract, TOutcome<TExtended>& Out) {
+[[gnu::always_inline]] inline bool AddNormal(TExtended A, TExtended B, bool Subtract,
+                                             TOutcome<TExtended>& Out) {
   const int Apart = A.BiasedExponent() - B.BiasedExponent();
   if (Apart > 62) return false;
   using u128 = unsigned __int128;
@@ -190,7 +192,8 @@ inline bool AddNormal(TExtended A, TExtended B, bool Subtract, TOutcome<TExtende
                      static_cast<std::uint64_t>(Moved), A.BiasedExponent() + 2 - Leading, Out);
 }
 
-inline bool SumNormal(TExtended A, TExtended B, bool Subtract, TOutcome<TExtended>& Out) {
+[[gnu::always_inline]] inline bool SumNormal(TExtended A, TExtended B, bool Subtract,
+                                             TOutcome<TExtended>& Out) {
   if (!Normal(A) || !Normal(B)) {
     // A normal number and a zero of either sign: the number itself.
     if (Normal(A) && B.IsZero()) {
