@@ -252,7 +252,7 @@ TOutcome<std::int64_t> ToInt64(TExtended V) {
   const TFinite X = Unpack(V);
   u128 Magnitude;
   if (X.Exponent >= 0) {
-    if (X.Significand != 0 && X.Exponent + std::bit_width(X.Significand) > 64)
+    if (X.Significand != 0 && X.Exponent + static_cast<int>(std::bit_width(X.Significand)) > 64)
       return {Indefinite, InvalidBit};
     Magnitude = static_cast<u128>(X.Significand) << X.Exponent;
   } else {
