@@ -10,9 +10,13 @@ build=$1 id=$2
 source "$(dirname "$0")/../x11_session.sh"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
-debs=("$work"/out/lines_*_amd64.deb)
+# The package is for the architecture the program was built for, here this
+# machine's.
+architecture=$(dpkg --print-architecture)
+debs=("$work"/out/lines_*_"$architecture".deb)
 deb=${debs[0]}
-[[ -f $deb ]] || fail "no package made"
+[[ -f $deb ]] || fail "no package for $architecture made: $(ls "$work/out")"
+[[ $(dpkg-deb -f "$deb" Architecture) == "$architecture" ]] || fail "the package's architecture"
 dbgsym=$work/out/$(basename "$deb" | sed 's/^lines_/lines-dbgsym_/')
 [[ -f $dbgsym ]] || fail "no debug symbols package made"
 
