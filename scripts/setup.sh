@@ -35,6 +35,8 @@ test_packages=(
   clang libclang-rt-14-dev libfuzzer-14-dev
   # desktop integration checks and packaging
   desktop-file-utils appstream groff-base lintian
+  # the tests on arm64 and s390x (scripts/cross.sh): cross compilers, qemu
+  g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
 )
 
 case ${1:-all} in

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds the program twice (as shipped, and with
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test in both,
-# then runs each fuzz target of the number text for a short while.
+# then runs each fuzz target of the number text for a short while, then
+# cross-builds for arm64 and s390x and runs the tests there under qemu.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,6 +41,24 @@ stage() {
 }
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+# count NAME STATUS: adds the tests of the ctest run in $log, which ended
+# with STATUS, to the sums.
+count() {
+  local name=$1 status=$2 counts run_failed run_total
+  # ctest's own count: "100% tests passed, 0 tests failed out of 84".
+  counts=$(sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$log" | tail -1)
+  if [[ -n $counts ]]; then
+    read -r run_failed run_total <<<"$counts"
+    passed=$((passed + run_total - run_failed))
+    failed=$((failed + run_failed))
+    ((run_failed == 0 && status == 0)) || failures+=("$name: tests")
+    # A ctest that fails with no failed test (no test found, say) still fails.
+    ((run_failed > 0 || status == 0)) || failed=$((failed + 1))
+  else
+    failed=$((failed + 1))
+    failures+=("$name: tests (no count)")
+  fi
+}
 
 # Layout is settled by the checked-in .clang-format, never in review.
 echo "== format"
@@ -57,20 +76,23 @@ for preset in default asan fuzz; do
   stage "$preset: build" bash -c "cmake --preset '$preset' && cmake --build --preset '$preset'" || continue
   status=0
   ctest --preset "$preset" -j "$(nproc)" 2>&1 | tee "$log" || status=$?
-  # ctest's own count: "100% tests passed, 0 tests failed out of 84".
-  counts=$(sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$log" | tail -1)
-  if [[ -n $counts ]]; then
-    read -r preset_failed preset_total <<<"$counts"
-    passed=$((passed + preset_total - preset_failed))
-    failed=$((failed + preset_failed))
-    ((preset_failed == 0 && status == 0)) || failures+=("$preset: tests")
-    # A ctest that fails with no failed test (no test found, say) still fails.
-    ((preset_failed > 0 || status == 0)) || failed=$((failed + 1))
-  else
-    failed=$((failed + 1))
-    failures+=("$preset: tests (no count)")
-  fi
+  count "$preset" "$status"
 done
+
+# The same tests cross-built for arm64, and the Qt-free ones for s390x, a
+# big-endian machine, run under qemu (scripts/cross.sh; not the ones that
+# need an X server).
+if grep -q LINES_HAVE_X87_EXTENDED CMakeLists.txt; then
+  echo "== cross build and test: arm64, s390x: skipped, the build still stops on anything but x86"
+else
+  for arch in arm64 s390x; do
+    echo "== cross build and test: $arch"
+    stage "cross-$arch: build" bash scripts/cross.sh "$arch" build || continue
+    status=0
+    bash scripts/cross.sh "$arch" test -j "$(nproc)" 2>&1 | tee "$log" || status=$?
+    count "cross-$arch" "$status"
+  done
+fi
 
 echo "== summary"
 for failure in "${failures[@]}"; do echo "failed: $failure"; done

@@ -10,6 +10,10 @@ if(NOT notes MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
 endif()
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/.build-id/${CMAKE_MATCH_1})
-execute_process(COMMAND objcopy --only-keep-debug ${PROGRAM}
+# The toolchain's objcopy, which knows the program's architecture.
+if(NOT OBJCOPY)
+  set(OBJCOPY objcopy)
+endif()
+execute_process(COMMAND ${OBJCOPY} --only-keep-debug ${PROGRAM}
                         ${OUT}/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug
                 COMMAND_ERROR_IS_FATAL ANY)
