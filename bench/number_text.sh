@@ -7,6 +7,7 @@
 # of a text that is not a number (the failure made, thrown and caught).
 #
 #   bash bench/number_text.sh [BUILD_DIR] [REPETITIONS] [extra benchmark flags]
+#   bash bench/number_text.sh build-cross-arm64     (under qemu)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -14,9 +15,13 @@ repetitions=${2:-15}
 shift $(($# > 2 ? 2 : $#))
 
 cmake --build "$build" --target bench_NumberText >/dev/null
+# A cross build's benchmark runs under its emulator (qemu): there only the
+# speed-ups mean something.
+emulator=()
+IFS=';' read -ra emulator <<<"$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$build/CMakeCache.txt")"
 json=$(mktemp)
 trap 'rm -f "$json"' EXIT
-"$build/bench/bench_NumberText" --benchmark_repetitions="$repetitions" \
+"${emulator[@]}" "$build/bench/bench_NumberText" --benchmark_repetitions="$repetitions" \
   --benchmark_enable_random_interleaving=true --benchmark_min_time=0.05 \
   --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json "$@" >/dev/null
 

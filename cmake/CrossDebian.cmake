@@ -34,5 +34,9 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-gnu/cma
 # The loader and every library a program opens come from the sysroot;
 # gtest_discover_tests and ctest run the tests through this. Qt does not find
 # its plugins through qemu's redirection of paths: it is told where they are.
-set(CMAKE_CROSSCOMPILING_EMULATOR env QT_PLUGIN_PATH=${LINES_SYSROOT}/usr/lib/${LINES_CROSS_TRIPLE}/qt6/plugins
-    ${LINES_CROSS_QEMU} -L ${LINES_SYSROOT})
+# Cached, so that the benchmarks' scripts run the build's programs the same
+# way.
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    env QT_PLUGIN_PATH=${LINES_SYSROOT}/usr/lib/${LINES_CROSS_TRIPLE}/qt6/plugins
+    ${LINES_CROSS_QEMU} -L ${LINES_SYSROOT}
+    CACHE STRING "How the build runs the programs it builds")
