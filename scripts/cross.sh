@@ -35,7 +35,7 @@ packages=(qt6-base-dev libgl-dev libxcb1-dev libgmp-dev libmpfr-dev
 
 # apt for ARCH on a state folder of its own, reading this machine's sources.
 apt_state=$build/apt
-apt_options=(-q -o "APT::Architecture=$arch" -o "APT::Architectures::=$arch"
+apt_options=(-q -c "$apt_state/apt.conf" -o "APT::Architecture=$arch" -o "APT::Architectures::=$arch"
   -o "Dir::State=$apt_state" -o "Dir::State::status=$apt_state/status"
   -o "Dir::Cache=$apt_state/cache" -o "Acquire::Languages=none"
   # Its downloads go to a folder of ours, which apt's own user may not reach.
@@ -44,6 +44,9 @@ apt_options=(-q -o "APT::Architecture=$arch" -o "APT::Architectures::=$arch"
 make_sysroot() {
   mkdir -p "$apt_state/lists/partial" "$apt_state/cache/archives/partial"
   touch "$apt_state/status"
+  # The machine's hooks after an update or an install are for its own lists.
+  printf '#clear %s;\n' APT::Update::Post-Invoke APT::Update::Post-Invoke-Success \
+    DPkg::Pre-Invoke DPkg::Post-Invoke >"$apt_state/apt.conf"
   if ! apt-get "${apt_options[@]}" update >"$apt_state/update.log" 2>&1; then
     cat "$apt_state/update.log"
     # Without the archive, the sysroot made last time still builds.
