@@ -99,7 +99,11 @@ make_sysroot() {
 # left out).
 case $action in
   sysroot) make_sysroot ;;
-  build) make_sysroot && cmake --preset "cross-$arch" && cmake --build --preset "cross-$arch" ;;
+  build)
+    make_sysroot
+    cmake --preset "cross-$arch"
+    cmake --build --preset "cross-$arch"
+    ;;
   test) ctest --preset "cross-$arch" "$@" ;;
   *) echo "usage: $0 $arch build|test|sysroot [ctest arguments]" >&2; exit 2 ;;
 esac
