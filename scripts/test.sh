@@ -82,17 +82,13 @@ done
 # The same tests cross-built for arm64, and the Qt-free ones for s390x, a
 # big-endian machine, run under qemu (scripts/cross.sh; not the ones that
 # need an X server).
-if grep -q LINES_HAVE_X87_EXTENDED CMakeLists.txt; then
-  echo "== cross build and test: arm64, s390x: skipped, the build still stops on anything but x86"
-else
-  for arch in arm64 s390x; do
-    echo "== cross build and test: $arch"
-    stage "cross-$arch: build" bash scripts/cross.sh "$arch" build || continue
-    status=0
-    bash scripts/cross.sh "$arch" test -j "$(nproc)" 2>&1 | tee "$log" || status=$?
-    count "cross-$arch" "$status"
-  done
-fi
+for arch in arm64 s390x; do
+  echo "== cross build and test: $arch"
+  stage "cross-$arch: build" bash scripts/cross.sh "$arch" build || continue
+  status=0
+  bash scripts/cross.sh "$arch" test -j "$(nproc)" 2>&1 | tee "$log" || status=$?
+  count "cross-$arch" "$status"
+done
 
 echo "== summary"
 for failure in "${failures[@]}"; do echo "failed: $failure"; done
