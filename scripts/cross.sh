@@ -29,8 +29,9 @@ shift 2 || { echo "usage: $0 $arch build|test|sysroot [ctest arguments]" >&2; ex
 
 build=$PWD/build-cross-$arch
 sysroot=$build/sysroot
-# What the build links and the tests open; apt adds what they depend on.
-packages=(qt6-base-dev libgl-dev libxcb1-dev libgmp-dev libmpfr-dev
+# What the build links and the tests open, the libraries of setup.sh's
+# lists; apt adds what they depend on.
+packages=(qt6-base-dev libgl-dev libglib2.0-dev libxcb1-dev libx11-dev libgmp-dev libmpfr-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
 
 # apt for ARCH on a state folder of its own, reading this machine's sources.
