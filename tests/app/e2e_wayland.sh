@@ -16,38 +16,10 @@ set -euo pipefail
 program=$1
 id=$2
 
-# A session bus of our own for the accessibility bus, and a runtime folder
-# of our own for it and for weston's socket (see e2e_accessibility.sh).
-if [[ -z ${E2E_PRIVATE:-} ]]; then
-  E2E_PRIVATE=$(mktemp -d)
-  mkdir -m 700 "$E2E_PRIVATE/runtime"
-  export E2E_PRIVATE XDG_RUNTIME_DIR=$E2E_PRIVATE/runtime
-  exec 3>&2
-  exec dbus-run-session -- bash "$0" "$@" 2>"$E2E_PRIVATE/bus.log"
-fi
-exec 2>&3 3>&-
-
-source "$(dirname "$0")/../x11_session.sh"
-trap 'cleanup; rm -rf "$E2E_PRIVATE"' EXIT
-ln -s "$E2E_PRIVATE/bus.log" "$work/bus.log"
-logs+=(bus weston client)
-harmless_lines+=(
-  'Failed to set fd limit'
-  "Activating service name='org.a11y."
-  "Successfully activated service 'org.a11y."
-  'SpiRegistry daemon is running'
-)
-start_x11 1280x1024x24
-export LC_ALL=C.UTF-8
-
-# The accessibility bus and its registry answering (see e2e_accessibility.sh).
-wait_for 60 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-  org.a11y.Bus.GetAddress || fail "the accessibility bus: expected its address, got none"
-address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-  org.a11y.Bus.GetAddress | tr -d ' ')
-wait_for 60 dbus-send --bus="$address" --print-reply --dest=org.a11y.atspi.Registry \
-  /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping ||
-  fail "the accessibility registry: expected it answering on $address, got no answer"
+# A session bus of our own with the accessibility bus on it, and a runtime
+# folder of our own for it and for weston's socket.
+source "$(dirname "$0")/accessibility_session.sh"
+logs+=(weston client)
 
 # weston with its desktop shell, drawing into a window of the X display
 # with the processor (no GPU here), on a socket of the test's own.
