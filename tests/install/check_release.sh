@@ -14,6 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 unset SOURCE_DATE_EPOCH
+epoch=$(git -C "$source_dir" log -1 --format=%ct)
 
 builds=("$work/a" "$work/another-folder")
 for build in "${builds[@]}"; do
@@ -45,8 +46,8 @@ for package in lines_ lines-dbgsym_; do
   [[ -f ${first[0]} && -f ${second[0]} ]] || fail "no package $package*.deb made"
   cmp "${first[0]}" "${second[0]}" || fail "the packages $(basename "${first[0]}") of the two folders differ"
 done
-# Their file times are the last commit's.
-epoch=$(git -C "$source_dir" log -1 --format=%ct)
+# Their file times are the last commit's (taken before the builds, as
+# they take it).
 times=$(dpkg-deb --fsys-tarfile "${first[0]}" | TZ=UTC0 tar -tv --full-time | awk '{print $4 " " $5}' | sort -u)
 [[ $times == "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" ]] ||
   fail "the package's file times: expected the last commit's, got $times"
