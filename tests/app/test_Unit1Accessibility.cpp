@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Announcement.h"
+#include "AnnouncementShowings.h"
 #include "Application.h"
 #include "Controls.h"
 #include "MainWindowTest.h"
@@ -163,19 +164,6 @@ TEST_F(ScreenReader, TheResultsReachTheReaderThroughTheButtonAndTheLabels) {
 // as its name, at the end of each command that ends; not for one that fails.
 // (That a reader hears of its turning up is seen over the accessibility bus,
 // in the end-to-end tests.)
-class TShowings : public QObject {
- public:
-  explicit TShowings(QWidget* Widget) { Widget->installEventFilter(this); }
-  std::vector<std::string> Names;
-
- protected:
-  bool eventFilter(QObject* Object, QEvent* Event) override {
-    if (Event->type() == QEvent::Show)
-      Names.push_back(static_cast<QWidget*>(Object)->accessibleName().toStdString());
-    return false;
-  }
-};
-
 TEST_F(ScreenReader, TheEndOfACommandAnnouncesBothResultsOnce) {
   struct {
     const char *M, *K, *P, *Q;

@@ -14,23 +14,10 @@
 #include <vector>
 
 #include "Announcement.h"
+#include "AnnouncementShowings.h"
 #include "QtTestMain.h"
 
 namespace {
-
-// The texts the announcement had each time it turned up.
-class TShowings : public QObject {
- public:
-  explicit TShowings(QWidget* Widget) { Widget->installEventFilter(this); }
-  std::vector<std::string> Names;
-
- protected:
-  bool eventFilter(QObject* Object, QEvent* Event) override {
-    if (Event->type() == QEvent::Show)
-      Names.push_back(static_cast<QWidget*>(Object)->accessibleName().toStdString());
-    return false;
-  }
-};
 
 struct TWindow {
   TWindow() {
