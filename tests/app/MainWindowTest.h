@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <QString>
 #include <QTest>
 #include <memory>
 
@@ -43,6 +44,14 @@ class TMainWindowTest : public ::testing::Test {
   }
 
   TForm1& F() { return *Form; }
+  // The four fields typed into Form, then a click on Enter.
+  static void Enter(TForm1& Form, const char* M, const char* K, const char* P, const char* Q) {
+    Form.Edit1->setText(QString::fromUtf8(M));
+    Form.Edit2->setText(QString::fromUtf8(K));
+    Form.Edit3->setText(QString::fromUtf8(P));
+    Form.Edit4->setText(QString::fromUtf8(Q));
+    Form.Button1->click();
+  }
   QImage PaintBox() { return PaintBoxOf(*Form); }
 
   std::unique_ptr<TForm1> Form;

@@ -64,14 +64,7 @@ class MainWindow : public TMainWindowTest {
     Application->OnException = nullptr;
   }
 
-  // The four fields typed into Form, then a click on Enter.
-  static void Enter(TForm1& Form, const char* M, const char* K, const char* P, const char* Q) {
-    Form.Edit1->setText(QString::fromUtf8(M));
-    Form.Edit2->setText(QString::fromUtf8(K));
-    Form.Edit3->setText(QString::fromUtf8(P));
-    Form.Edit4->setText(QString::fromUtf8(Q));
-    Form.Button1->click();
-  }
+  using TMainWindowTest::Enter;
   void Enter(const char* M, const char* K, const char* P, const char* Q) { Enter(F(), M, K, P, Q); }
 
   // Where in the paint box the colour C shows.

@@ -38,13 +38,6 @@ class ScreenReader : public TMainWindowTest {
     Application->OnException = nullptr;
   }
 
-  static void Enter(TForm1& Form, const char* M, const char* K, const char* P, const char* Q) {
-    Form.Edit1->setText(QString::fromUtf8(M));
-    Form.Edit2->setText(QString::fromUtf8(K));
-    Form.Edit3->setText(QString::fromUtf8(P));
-    Form.Edit4->setText(QString::fromUtf8(Q));
-    Form.Button1->click();
-  }
   static QString Text(QObject* Object, QAccessible::Text What) {
     QAccessibleInterface* A = QAccessible::queryAccessibleInterface(Object);
     return A ? A->text(What) : QString("(none)");
