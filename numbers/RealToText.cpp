@@ -51,10 +51,27 @@ struct TDigitPairs {
 };
 constexpr TDigitPairs DigitPairs;
 
+// Eight digits of X < 10^8, with leading zeros, from Out on: as four pairs
+// cut apart side by side, so that no pair waits for the one before it.
+inline void WriteEightDigits(char* Out, std::uint32_t X) {
+  const std::uint32_t High = X / 10000, Low = X % 10000;
+  std::memcpy(Out, DigitPairs.Pair + 2 * (High / 100), 2);
+  std::memcpy(Out + 2, DigitPairs.Pair + 2 * (High % 100), 2);
+  std::memcpy(Out + 4, DigitPairs.Pair + 2 * (Low / 100), 2);
+  std::memcpy(Out + 6, DigitPairs.Pair + 2 * (Low % 100), 2);
+}
+
 // The decimal digits of X, at least Count of them (with leading zeros),
-// written so that they end at End; returns where they begin.
+// written so that they end at End; returns where they begin. Eight digits
+// at a time from the right, then pairs.
 inline char* WriteDigitsBackwards(char* End, std::uint64_t X, int Count = 1) {
+  constexpr std::uint64_t Eight = 100000000;
   char* Out = End;
+  while (X >= Eight) {
+    Out -= 8;
+    WriteEightDigits(Out, static_cast<std::uint32_t>(X % Eight));
+    X /= Eight;
+  }
   while (X >= 100) {
     Out -= 2;
     std::memcpy(Out, DigitPairs.Pair + 2 * (X % 100), 2);
@@ -157,17 +174,22 @@ char* WholeNumberText(const extended::TParts& Value, char* Out) {
 
 // Step 3: a' = i + f * (1 + ε) for A = |v|; only the fraction is enlarged.
 // The operands are ones the unit takes, finite, and the sum stays below
-// i + 2, so no step can fault: the conditions need no looking at.
+// i + 2, so no step can fault: the conditions need no looking at. The
+// subtraction f = A - i is exact, so f is taken straight from the bits of
+// the significand below the point.
 TExtended EnlargeFraction(TExtended A, const extended::TParts& Value, const TVariant& Variant) {
-  TExtended Whole = A;
-  if (Value.Exponent < 0) {
-    // Below 2^63: the integer part is a signed 64-bit integer, taken exactly.
-    const int Shift = -Value.Exponent;
-    Whole = Shift >= 64
-                ? TExtended(0.0)
-                : TExtended::FromInt64(static_cast<std::int64_t>(Value.Significand >> Shift));
-  }
-  const TExtended Fraction = fpu::Difference(A, Whole).Result;
+  const int Shift = -Value.Exponent;
+  if (Shift >= 64) return fpu::Product(A, Variant.Enlarged).Result;  // i = 0, f = A
+  if (Shift <= 0) return A;                                          // f = 0 from 2^63 on
+  // Below 2^63: the integer part is a signed 64-bit integer, taken exactly.
+  const TExtended Whole =
+      TExtended::FromInt64(static_cast<std::int64_t>(Value.Significand >> Shift));
+  const std::uint64_t FractionBits = Value.Significand & ((1ULL << Shift) - 1);
+  if (FractionBits == 0) return Whole;
+  // A >= 1 here, so its field less the shift that normalises f stays above 0.
+  const int Leading = std::countl_zero(FractionBits);
+  const TExtended Fraction = TExtended::FromBits(
+      static_cast<std::uint16_t>(Value.BiasedExponent - Leading), FractionBits << Leading);
   return fpu::Sum(Whole, fpu::Product(Fraction, Variant.Enlarged).Result).Result;
 }
 
