@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,14 @@ namespace {
 constexpr std::string_view ArgumentPrefix = "--debug-log=";
 
 int LogFile = -1;
+// A regular file takes each report whole, or, when the disk is full, a part
+// that is then taken out again; nothing waits for it. Anything else (a pipe,
+// a socket, a terminal) may take a part and the rest when there is room.
+bool LogIsFile = false;
+// A cut line that could not be taken out is in the log: what comes next
+// begins a line of its own.
+bool CutLine = false;
+TDebugLogWrite Write = ::write;
 
 // Reports that found the log's pipe full, in order, waiting for room; the
 // first of them may be partly written already (HeldWritten bytes of it).
@@ -39,11 +48,6 @@ std::size_t HeldBytes = 0, HeldWritten = 0, Dropped = 0;
 constexpr std::size_t HeldBound = std::size_t{1} << 20;
 std::function<void()> Holding;
 
-std::string DroppedLine(std::size_t Count) {
-  return "Debug log: " + std::to_string(Count) + (Count == 1 ? " report was" : " reports were") +
-         " dropped while the log was full\r\n";
-}
-
 void Hold(std::string Text, std::size_t Reports) {
   HeldBytes += Text.size();
   Held.push_back({std::move(Text), Reports});
@@ -52,29 +56,79 @@ void Hold(std::string Text, std::size_t Reports) {
 // Queues the line that tells of the reports dropped so far, if any.
 void HoldDroppedCount() {
   if (Dropped == 0) return;
-  Hold(DroppedLine(Dropped), Dropped);
+  Hold(DroppedReportsLine(Dropped), Dropped);
   Dropped = 0;
+}
+
+// Every held report counts as dropped.
+void DropHeld() {
+  for (const THeld& Each : Held) Dropped += Each.Reports;
+  Held.clear();
+  HeldBytes = HeldWritten = 0;
+}
+
+// Overwrites Length bytes of the file at Start with blanks ending the line:
+// the file is appended to, so the descriptor appends only for the time.
+bool Blank(off_t Start, std::size_t Length) {
+  const int Flags = fcntl(LogFile, F_GETFL);
+  if (Flags < 0 || fcntl(LogFile, F_SETFL, Flags & ~O_APPEND) < 0) return false;
+  std::string Blanks(Length, ' ');
+  Blanks.replace(Length >= 2 ? Length - 2 : 0, 2, Length >= 2 ? "\r\n" : "\n");
+  const bool Done = pwrite(LogFile, Blanks.data(), Length, Start) == ssize_t(Length);
+  fcntl(LogFile, F_SETFL, Flags);
+  return Done;
+}
+
+// The file took only the first Written bytes of a report (the disk is
+// full): they are taken out again, so that the log holds reports whole or
+// not at all. Where the file still ends with them, it is cut back to where
+// they begin; where another program has appended after them meanwhile,
+// cutting would take its report too, so they become a blank line instead.
+// Where the file allows neither, the next text begins a line of its own.
+void TakeOutPart(std::size_t Written) {
+  // The descriptor's offset is the end of its own last write, whatever
+  // other programs have appended since.
+  const off_t End = lseek(LogFile, 0, SEEK_CUR);
+  struct stat Now {};
+  if (End >= off_t(Written) && fstat(LogFile, &Now) == 0) {
+    const off_t Start = End - off_t(Written);
+    if (Now.st_size == End && ftruncate(LogFile, Start) == 0) return;
+    if (Now.st_size > End && Blank(Start, Written)) return;
+  }
+  CutLine = true;
 }
 
 // Writes the held reports as far as the log takes them without waiting.
 // A pipe that is full keeps the rest; any other failed write (a pipe whose
 // reader has gone, a full disk) drops every report held. A pipe whose
-// reader has gone raises SIGPIPE, which would end the program before its
-// box comes up: it is held back for the writes and taken away again.
+// reader has gone raises SIGPIPE, and a file past the limit of its size
+// SIGXFSZ, either of which would end the program before its box comes up:
+// they are held back for the writes and taken away again.
 void WriteHeld() {
-  sigset_t Pipe, Before, Pending;
-  sigemptyset(&Pipe);
-  sigaddset(&Pipe, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &Pipe, &Before);
+  sigset_t Signals, Before, Pending;
+  sigemptyset(&Signals);
+  sigaddset(&Signals, SIGPIPE);
+  sigaddset(&Signals, SIGXFSZ);
+  pthread_sigmask(SIG_BLOCK, &Signals, &Before);
   sigpending(&Pending);
-  const bool WasPending = sigismember(&Pending, SIGPIPE) == 1;
+  sigset_t Raised = Signals;
+  for (int Signal : {SIGPIPE, SIGXFSZ})
+    if (sigismember(&Pending, Signal) == 1) sigdelset(&Raised, Signal);
 
-  bool Broken = false;
   while (!Held.empty()) {
+    if (CutLine && HeldWritten == 0) {
+      Held.front().Text.insert(0, "\r\n");
+      HeldBytes += 2;
+      CutLine = false;
+    }
     const std::string& Report = Held.front().Text;
     const ssize_t Written =
-        write(LogFile, Report.data() + HeldWritten, Report.size() - HeldWritten);
-    if (Written > 0) {
+        Write(LogFile, Report.data() + HeldWritten, Report.size() - HeldWritten);
+    if (Written > 0 && LogIsFile && std::size_t(Written) < Report.size()) {
+      TakeOutPart(std::size_t(Written));
+      DropHeld();
+      break;
+    } else if (Written > 0) {
       HeldWritten += static_cast<std::size_t>(Written);
       if (HeldWritten == Report.size()) {
         HeldBytes -= Report.size();
@@ -86,21 +140,19 @@ void WriteHeld() {
     } else if (Written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       break;
     } else {
-      Broken = Written < 0 && errno == EPIPE;
-      // A report cut off here is lost with the rest; it counts as dropped.
-      for (const THeld& Each : Held) Dropped += Each.Reports;
-      Held.clear();
-      HeldBytes = HeldWritten = 0;
+      // A report cut off here is lost with the rest; it counts as dropped,
+      // and its part stays in the stream, so the next text begins a line.
+      if (HeldWritten > 0) CutLine = true;
+      DropHeld();
       break;
     }
     // All written, some dropped before: the count follows them.
     if (Held.empty()) HoldDroppedCount();
   }
 
-  if (Broken && !WasPending) {
-    const timespec Now{};
-    while (sigtimedwait(&Pipe, nullptr, &Now) < 0 && errno == EINTR) {
-    }
+  // The signals these writes raised go unheard; those pending before stay.
+  const timespec Now{};
+  while (sigtimedwait(&Raised, nullptr, &Now) > 0 || errno == EINTR) {
   }
   pthread_sigmask(SIG_SETMASK, &Before, nullptr);
   if (!Held.empty() && Holding) Holding();
@@ -138,9 +190,21 @@ bool OpenDebugLog(const std::string& FileName) {
   // Without waiting: a FIFO without a reader fails at once instead of
   // holding up the start until one comes, and a full pipe later drops a
   // report instead of freezing the window. Appending, so that each report's
-  // one write lands whole at the end whoever else writes to the file.
-  LogFile = open(FileName.c_str(),
-                 O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  // one write lands whole at the end whoever else writes to the file. A file
+  // is created only where nothing is, not even a symbolic link: a link that
+  // leads nowhere makes no file at its target (an existing file is appended
+  // to through a link, as /dev/stdout is one). Made by another program
+  // between the two opens, it is opened once more.
+  constexpr int Flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  for (int Try = 0; Try < 2 && LogFile < 0; ++Try) {
+    LogFile = open(FileName.c_str(), Flags);
+    if (LogFile >= 0 || errno != ENOENT) break;
+    LogFile = open(FileName.c_str(), Flags | O_CREAT | O_EXCL, 0666);
+    if (errno != EEXIST) break;
+  }
+  struct stat Kind {};
+  LogIsFile = LogFile >= 0 && fstat(LogFile, &Kind) == 0 && S_ISREG(Kind.st_mode);
+  CutLine = false;
   return LogFile >= 0;
 }
 
@@ -180,51 +244,29 @@ void DebugReport(std::string_view Heading, const std::vector<void*>& Addresses) 
     Report += StackTraceLine(Address);
     Report += "\r\n";
   }
-  // Behind reports still held, or past the bound: dropped whole.
-  if (!Held.empty() && HeldBytes + Report.size() > HeldBound) {
+  // Behind reports still held, past the bound: dropped whole; so is one
+  // larger than the bound by itself, which a stream could take only by
+  // holding it. A file takes any report at once and holds nothing.
+  if (!LogIsFile && HeldBytes + Report.size() > HeldBound) {
     ++Dropped;
     return;
   }
-  HoldDroppedCount();
-  Hold(std::move(Report), 1);
+  // The count of reports dropped before goes with this one in one write, so
+  // that a file short of room takes both or neither.
+  std::size_t Reports = 1;
+  if (Dropped > 0) {
+    Report.insert(0, DroppedReportsLine(Dropped));
+    Reports += Dropped;
+    Dropped = 0;
+  }
+  Hold(std::move(Report), Reports);
   WriteHeld();
 }
 
-std::string EscapedForLog(std::string_view Text) {
-  std::string Escaped;
-  Escaped.reserve(Text.size());
-  char Code[8];
-  for (std::size_t I = 0; I < Text.size(); ++I) {
-    const auto Byte = static_cast<unsigned char>(Text[I]);
-    // C1 controls are C2 80 to C2 9F in UTF-8; the line and paragraph
-    // separators U+2028 and U+2029 are E2 80 A8 and E2 80 A9.
-    const auto Next = [&](std::size_t Ahead) {
-      return I + Ahead < Text.size() ? static_cast<unsigned char>(Text[I + Ahead]) : 0u;
-    };
-    if (Byte == '\\') {
-      Escaped += "\\\\";
-    } else if (Byte == '\n') {
-      Escaped += "\\n";
-    } else if (Byte == '\r') {
-      Escaped += "\\r";
-    } else if (Byte == '\t') {
-      Escaped += "\\t";
-    } else if (Byte < 0x20 || Byte == 0x7F) {
-      std::snprintf(Code, sizeof Code, "\\x%02X", Byte);
-      Escaped += Code;
-    } else if (Byte == 0xC2 && Next(1) >= 0x80 && Next(1) <= 0x9F) {
-      std::snprintf(Code, sizeof Code, "\\u%04X", Next(1));
-      Escaped += Code;
-      I += 1;
-    } else if (Byte == 0xE2 && Next(1) == 0x80 && (Next(2) == 0xA8 || Next(2) == 0xA9)) {
-      std::snprintf(Code, sizeof Code, "\\u%04X", 0x2000u + (Next(2) - 0x80u));
-      Escaped += Code;
-      I += 2;
-    } else {
-      Escaped += static_cast<char>(Byte);
-    }
-  }
-  return Escaped;
+TDebugLogWrite ReplaceDebugLogWrite(TDebugLogWrite Replacement) {
+  const TDebugLogWrite Before = Write;
+  Write = Replacement ? Replacement : ::write;
+  return Before;
 }
 
 std::string StackTraceLine(const void* Address) {

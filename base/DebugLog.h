@@ -10,7 +10,8 @@
 // "_debuglog"; "lines_debuglog" for the program file lines). The name is made
 // a full path; a folder that does not exist or a file that cannot be opened
 // at once (a FIFO without a reader, say) means no log: the log never holds
-// the program up. An existing file is appended to, otherwise it is created.
+// the program up. An existing file is appended to, also through a symbolic
+// link; otherwise it is created, but not through a link that leads nowhere.
 //
 //   --debug-log=/tmp/l.log    ->  /tmp/l.log
 //   --debug-log=l.log         ->  <working folder>/l.log
@@ -21,18 +22,25 @@
 // appending, so that programs sharing a log never mix their reports.
 //
 // A report reaches the log whole or not at all, and the program never waits
-// for it. On a pipe that is full (its reader is slow) the report, or what
-// the pipe did not take of it, is held, and so is every report after it, in
-// order, up to 1 MiB; they are written as room comes (the shell watches for
-// it, see OnDebugLogHolding) and, as far as the reader keeps taking them, at
-// the end. Past that bound whole reports are dropped, and once there is room
-// again one line tells how many:
+// for it. A file that takes only a part of one (the disk is full) has the
+// part taken out again: cut back to where it began, or, where another
+// program has appended after it meanwhile, made a blank line. On a pipe that
+// is full (its reader is slow) the report, or what the pipe did not take of
+// it, is held, and so is every report after it, in order, up to 1 MiB; they
+// are written as room comes (the shell watches for it, see
+// OnDebugLogHolding) and, as far as the reader keeps taking them, at the
+// end. A report larger than that bound, and whole reports past it, are
+// dropped, and once there is room again one line tells how many:
 //
 //   Debug log: 3 reports were dropped while the log was full
 //
+// A pipe keeps a write whole only up to 4096 bytes: a longer report that
+// goes in parts may be mixed with another program's on the same pipe.
+//
 // A write that fails otherwise (a full disk, a pipe whose reader has gone)
-// drops what is held. The heading's control characters are written as
-// escapes, so that no text of a field can break a line or forge one:
+// drops what is held; the line that tells of it always begins a line. The
+// heading's control characters are written as escapes (DebugLogText.h), so
+// that no text of a field can break a line, forge one or reorder one:
 //
 //   TApplication.HandleException "1\n2\x1B" is an invalid float
 //     Stack trace:
@@ -47,10 +55,15 @@
 // symbols, a space, the routine and "+0x" the offset in it. The addresses
 // are return addresses: the call is the instruction just before each.
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "DebugLogText.h"
 
 // The file name the arguments and the environment give, made a full path;
 // empty when neither names one. Arguments are the whole command line, the
@@ -82,11 +95,11 @@ void WriteHeldReports();
 // (see above); nothing without a log.
 void DebugReport(std::string_view Heading, const std::vector<void*>& Addresses);
 
-// Text as a log line shows it: a backslash doubled; a line feed, carriage
-// return and tab as \n, \r and \t; any other control character, and a line
-// or paragraph separator, as \x and two hexadecimal digits (\x1B, \x7F) or,
-// beyond ASCII, \u and four (\u0085, \u2028). Every other byte stays.
-std::string EscapedForLog(std::string_view Text);
-
 // One line of a stack trace for Address, without its CR LF.
 std::string StackTraceLine(const void* Address);
+
+// The write the log uses, ::write unless replaced (tests replace it to make
+// a disk that fills up while another program appends); nullptr puts
+// ::write back. Returns the one before.
+using TDebugLogWrite = ssize_t (*)(int File, const void* Data, std::size_t Length);
+TDebugLogWrite ReplaceDebugLogWrite(TDebugLogWrite Replacement);

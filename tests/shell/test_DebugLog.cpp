@@ -7,11 +7,14 @@
 #include <link.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QtGlobal>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -121,6 +124,27 @@ TEST(DebugLog, IsAbsentWhenTheFolderIsMissingOrTheFileCannotBeOpened) {
     DebugReport("dropped", {});  // without a log, reports are dropped
   }
   EXPECT_FALSE(std::filesystem::exists(Folder / "missing"));
+}
+
+// A symbolic link to a file appends to it; one that leads nowhere makes no
+// file at its end (another user's link in a shared folder could otherwise
+// have the program make any file it may).
+TEST(DebugLog, ThroughALinkAnExistingFileIsAppendedToButNoneIsMade) {
+  TempFolder Folder;
+  {
+    std::ofstream Existing(Folder / "target.log", std::ios::binary);
+    Existing << "earlier\r\n";
+  }
+  ASSERT_EQ(symlink((Folder / "target.log").c_str(), (Folder / "to-target").c_str()), 0);
+  ASSERT_EQ(symlink((Folder / "nowhere.log").c_str(), (Folder / "to-nowhere").c_str()), 0);
+  ASSERT_TRUE(OpenDebugLog(Folder / "to-target"));
+  DebugReport("through the link", {});
+  CloseDebugLog();
+  EXPECT_EQ(ReadFile(Folder / "target.log"), "earlier\r\nthrough the link\r\n  Stack trace:\r\n");
+
+  EXPECT_FALSE(OpenDebugLog(Folder / "to-nowhere"));
+  EXPECT_FALSE(DebugLogIsOpen());
+  EXPECT_FALSE(std::filesystem::exists(Folder / "nowhere.log"));
 }
 
 // A FIFO is a log only while something reads it; without a reader the open
@@ -277,6 +301,141 @@ TEST(DebugLog, PastTheBoundWholeReportsAreDroppedAndCounted) {
   EXPECT_EQ(Lines[2 * Kept + 2], "  Stack trace:");
 }
 
+std::string Report(const std::string& Heading) { return Heading + "\r\n  Stack trace:\r\n"; }
+
+// A disk that fills up: the file takes six reports whole, then a part of
+// the seventh or nothing. The part is taken out again, the reports after it
+// are dropped, and once there is room the count comes on a line of its own,
+// then the next report. The limit of a file's size stands in for the disk:
+// past it a write raises SIGXFSZ, which must not end the program either.
+TEST(DebugLog, AFullDiskLeavesWholeReportsAndTheCountOnALineOfItsOwn) {
+  const std::string Heading = "TApplication.HandleException " + std::string(2500, 'x');
+  const std::size_t Size = Report(Heading).size();
+  struct {
+    const char* Name;
+    rlim_t Limit;
+  } Cases[] = {{"room for a part of the seventh", 6 * Size + 226},
+               {"room for exactly six", 6 * Size}};
+  for (const auto& C : Cases) {
+    TempFolder Folder;
+    const std::string Log = Folder / "full.log";
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      rlimit Room{};
+      getrlimit(RLIMIT_FSIZE, &Room);
+      const rlim_t Unlimited = Room.rlim_cur;
+      Room.rlim_cur = C.Limit;
+      if (setrlimit(RLIMIT_FSIZE, &Room) != 0 || !OpenDebugLog(Log)) _exit(3);
+      for (int I = 0; I < 12; ++I) DebugReport(Heading, {});
+      Room.rlim_cur = Unlimited;  // room made
+      if (setrlimit(RLIMIT_FSIZE, &Room) != 0) _exit(3);
+      DebugReport("after", {});
+      CloseDebugLog();
+      _exit(0);
+    }
+    int Status = 0;
+    waitpid(Child, &Status, 0);
+    ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0)
+        << C.Name << ": ended with status " << Status;
+    std::string Expected;
+    for (int I = 0; I < 6; ++I) Expected += Report(Heading);
+    Expected += "Debug log: 6 reports were dropped while the log was full\r\n" + Report("after");
+    const std::string Got = ReadFile(Log);
+    EXPECT_TRUE(Got == Expected) << C.Name << ": " << Got.size() << " bytes, expected "
+                                 << Expected.size() << "; the end: " << Got.substr(6 * Size);
+  }
+}
+
+// A write that takes a part of a report and what then happens, as
+// ReplaceDebugLogWrite makes it.
+struct {
+  std::size_t Part = 0;    // the first write takes this much
+  std::string OtherFile;   // then another program appends to this file
+  bool ThenFails = false;  // or the next write fails
+  int Calls = 0;
+} Cut;
+
+ssize_t CuttingWrite(int File, const void* Data, std::size_t Length) {
+  if (++Cut.Calls == 1) {
+    const ssize_t Written = write(File, Data, std::min(Length, Cut.Part));
+    if (!Cut.OtherFile.empty()) {
+      std::ofstream Other(Cut.OtherFile, std::ios::binary | std::ios::app);
+      Other << "other program\r\n";
+    }
+    return Written;
+  }
+  if (Cut.Calls == 2 && Cut.ThenFails) {
+    errno = EIO;
+    return -1;
+  }
+  return write(File, Data, Length);
+}
+
+// A part that another program's report already follows cannot be cut off
+// without that report: it becomes a blank line of its own. On a stream that
+// fails after a part, the part stays, and the count begins a new line.
+TEST(DebugLog, APartLeftInTheLogNeverRunsIntoTheNextLine) {
+  const std::string First = "TApplication.HandleException " + std::string(300, 'y');
+  const std::string Count = "Debug log: 1 report was dropped while the log was full\r\n";
+  {
+    TempFolder Folder;
+    const std::string Log = Folder / "shared.log";
+    Cut = {};
+    Cut.Part = 100;
+    Cut.OtherFile = Log;
+    ASSERT_TRUE(OpenDebugLog(Log));
+    const TDebugLogWrite Before = ReplaceDebugLogWrite(CuttingWrite);
+    DebugReport(First, {});
+    DebugReport("after", {});
+    ReplaceDebugLogWrite(Before);
+    CloseDebugLog();
+    EXPECT_EQ(ReadFile(Log),
+              std::string(98, ' ') + "\r\nother program\r\n" + Count + Report("after"));
+  }
+  {
+    int Pipe[2];
+    ASSERT_EQ(pipe2(Pipe, O_NONBLOCK), 0);
+    ASSERT_TRUE(OpenDebugLog("/proc/self/fd/" + std::to_string(Pipe[1])));
+    close(Pipe[1]);
+    Cut = {};
+    Cut.Part = 100;
+    Cut.ThenFails = true;
+    const TDebugLogWrite Before = ReplaceDebugLogWrite(CuttingWrite);
+    DebugReport(First, {});
+    DebugReport("after", {});
+    ReplaceDebugLogWrite(Before);
+    CloseDebugLog();
+    EXPECT_EQ(Drain(Pipe[0]), Report(First).substr(0, 100) + "\r\n" + Count + Report("after"));
+    close(Pipe[0]);
+  }
+}
+
+// One report larger than the bound of what may wait: a pipe that is not
+// read gets none of it, and the count comes once the reader reads; a file
+// takes it whole, as nothing waits for a file.
+TEST(DebugLog, AReportLargerThanTheBoundNeverWaitsInThePipe) {
+  const std::string Huge = "TApplication.HandleException " + std::string(2 << 20, '9');
+  int Pipe[2];
+  ASSERT_EQ(pipe2(Pipe, O_NONBLOCK), 0);
+  ASSERT_TRUE(OpenDebugLog("/proc/self/fd/" + std::to_string(Pipe[1])));
+  close(Pipe[1]);
+  DebugReport(Huge, {});
+  EXPECT_FALSE(DebugLogHolds());
+  EXPECT_EQ(Drain(Pipe[0]), "");
+  DebugReport("after", {});
+  EXPECT_EQ(Drain(Pipe[0]),
+            "Debug log: 1 report was dropped while the log was full\r\n" + Report("after"));
+  CloseDebugLog();
+  close(Pipe[0]);
+
+  TempFolder Folder;
+  ASSERT_TRUE(OpenDebugLog(Folder / "huge.log"));
+  DebugReport(Huge, {});
+  CloseDebugLog();
+  EXPECT_TRUE(ReadFile(Folder / "huge.log") == Report(Huge));
+}
+
 // Processes appending to one log at the same time: every report stays in
 // one piece, its heading followed by its own trace.
 TEST(DebugLog, ProgramsSharingALogNeverMixTheirReports) {
@@ -318,38 +477,6 @@ TEST(DebugLog, ProgramsSharingALogNeverMixTheirReports) {
     for (int I = 0; I < Addresses; ++I) ASSERT_EQ(Lines[At + 2 + I], Address) << "line " << At;
   }
   for (int Writer = 0; Writer < Writers; ++Writer) EXPECT_EQ(Seen[Writer], Reports);
-}
-
-TEST(EscapedForLog, ShowsEveryControlCharacterAndBackslashAsAnEscape) {
-  struct {
-    std::string Text;
-    std::string Escaped;
-  } Cases[] = {
-      {"\"abc\" is an invalid float", "\"abc\" is an invalid float"},
-      {"1\n2\r\n3", "1\\n2\\r\\n3"},
-      {"a\tb", "a\\tb"},
-      {"\x1B[31mred", "\\x1B[31mred"},
-      {std::string("nul\0end", 7), "nul\\x00end"},
-      {"\x01\x1F\x7F", "\\x01\\x1F\\x7F"},
-      {"back\\slash \\n", "back\\\\slash \\\\n"},
-      // A forged trace line stays inside the heading.
-      {"x\r\n  Stack trace:\r\n  $0000000000000001",
-       "x\\r\\n  Stack trace:\\r\\n  $0000000000000001"},
-      // C1 controls (NEL among them) and the line and paragraph separators.
-      {"a\xC2\x85"
-       "b\xC2\x9B"
-       "c",
-       "a\\u0085b\\u009Bc"},
-      {"a\xE2\x80\xA8"
-       "b\xE2\x80\xA9"
-       "c",
-       "a\\u2028b\\u2029c"},
-      // Other text stays as it is, also beyond ASCII.
-      {"Угол \xE2\x80\xAE \xC2\xA0 \xE2\x80\xA7", "Угол \xE2\x80\xAE \xC2\xA0 \xE2\x80\xA7"},
-      {"\xC2", "\xC2"},
-      {"", ""},
-  };
-  for (const auto& C : Cases) EXPECT_EQ(EscapedForLog(C.Text), C.Escaped) << C.Escaped;
 }
 
 [[gnu::noinline]] void* ReturnAddressOfCaller() { return __builtin_return_address(0); }
