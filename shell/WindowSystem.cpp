@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "Process.h"
 
 namespace {
 
@@ -111,26 +112,86 @@ bool PlatformPluginMissing(const std::vector<THeldMessage>& Held) {
   _exit(ExitNoDisplay);
 }
 
-// The reason no descriptor can be opened now (EMFILE, ENFILE), or 0.
-int DescriptorShortage() {
-  const int Probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (Probe >= 0) {
-    close(Probe);
-    return 0;
+// How many descriptors can be opened now, counted up to Wanted; Reason is
+// what stopped the count short (EMFILE, ENFILE, or another errno), or 0.
+int FreeDescriptors(int Wanted, int& Reason) {
+  std::vector<int> Opened;
+  Reason = 0;
+  while (int(Opened.size()) < Wanted) {
+    const int Descriptor = Opened.empty() ? open("/dev/null", O_RDONLY | O_CLOEXEC)
+                                          : fcntl(Opened.front(), F_DUPFD_CLOEXEC, 0);
+    if (Descriptor < 0) {
+      Reason = errno;
+      break;
+    }
+    Opened.push_back(Descriptor);
   }
-  return errno == EMFILE || errno == ENFILE ? errno : 0;
+  for (const int Descriptor : Opened) close(Descriptor);
+  return int(Opened.size());
+}
+
+unsigned long long DescriptorLimit() {
+  rlimit Limit{};
+  getrlimit(RLIMIT_NOFILE, &Limit);
+  return Limit.rlim_cur;
+}
+
+// The application object's log, Qt's start, the event loops of its
+// threads, the display's connection, the fonts, a screen reader's bus, the
+// error box and the images it paints take at most 15 descriptors besides
+// the standard three (measured with strace, on X11 and on Wayland); about
+// twice that leaves room for what a desktop adds (an input method, the
+// clipboard's transfers).
+constexpr int NeededDescriptors = 32;
+// So few free after a failed start, when Qt's start cannot have taken many,
+// that the failure may well be theirs, whatever it says.
+constexpr int FewDescriptors = 8;
+
+// Whether so few descriptors are free that a failure may be for want of them.
+bool DescriptorsShort() {
+  int Reason = 0;
+  return FreeDescriptors(FewDescriptors, Reason) < FewDescriptors &&
+         (Reason == EMFILE || Reason == ENFILE);
 }
 
 // The program's name for GLib's failures, which may come from any thread
-// at any time.
+// at any time, and for the line after a display that went away.
 const std::string* GLibExeTitle = nullptr;
+// The message handler that was there before the program's own.
+QtMessageHandler RunPrevious = nullptr;
 
-// With every descriptor taken, the display cannot be reached nor an event
-// loop made, whatever the one that failed first says.
-[[noreturn]] void EndWithoutDescriptors(const std::string& ExeTitle, int Shortage) {
-  rlimit Limit{};
-  getrlimit(RLIMIT_NOFILE, &Limit);
-  EndWith(NoDescriptorMessage(ExeTitle, Shortage == ENFILE, Limit.rlim_cur));
+void PassOn(QtMessageHandler To, QtMsgType Type, const QMessageLogContext& Context,
+            const QString& Message) {
+  if (To)
+    To(Type, Context, Message);
+  else
+    std::fprintf(stderr, "%s\n", Message.toLocal8Bit().constData());
+}
+
+// When the display's server or compositor goes away, Qt says so and would
+// end the program with exit code 1 (with exit on X11, where the clean-up
+// that runs then may still talk to the lost display and print more); the
+// program ends it at once instead, with the same code and its own line,
+// naming the display, last.
+void RunMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+  PassOn(RunPrevious, Type, Context, Message);
+  struct {
+    const char* Said;  // the beginning of Qt's line
+    const char *Kind, *Variable, *Broke;
+  } const Lost[] = {
+      {"The X11 connection broke", "X11", "DISPLAY", "broke"},
+      {"The Wayland connection broke", "Wayland", "WAYLAND_DISPLAY", "broke"},
+      {"The Wayland connection experienced a fatal error", "Wayland", "WAYLAND_DISPLAY", "failed"},
+  };
+  for (const auto& Each : Lost) {
+    if (!Message.startsWith(QLatin1String(Each.Said))) continue;
+    const char* Name = std::getenv(Each.Variable);
+    const std::string Display =
+        Name && *Name ? " \"" + std::string(Name) + "\" (" + Each.Variable + ")" : std::string();
+    const std::string Line = *GLibExeTitle + ": the window is lost: the connection to the " +
+                             Each.Kind + " display" + Display + " " + Each.Broke;
+    EndWith(Line);
+  }
 }
 
 void HoldMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
@@ -141,7 +202,8 @@ void HoldMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
   // Qt aborts after a fatal message; end first, with the one line, and
   // where Qt has no such platform at all, a second with those it has.
   ReleaseStandardError(*Start, false);
-  if (const int Shortage = DescriptorShortage()) EndWithoutDescriptors(Start->ExeTitle, Shortage);
+  if (DescriptorsShort())
+    EndWith(DescriptorsMayBeShortMessage(Start->ExeTitle, DescriptorLimit(), true));
   std::string Lines = NoWindowSystemMessage(Start->ExeTitle, Start->Platform,
                                             std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
                                             std::getenv("XDG_RUNTIME_DIR") != nullptr) +
@@ -160,18 +222,35 @@ void HoldMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
 void GLibFailed(const gchar* /*Domain*/, GLogLevelFlags /*Level*/, const gchar* Message,
                 gpointer /*Data*/) {
   if (Start) ReleaseStandardError(*Start, false);
-  if (const int Shortage = DescriptorShortage()) EndWithoutDescriptors(*GLibExeTitle, Shortage);
+  if (DescriptorsShort())
+    EndWith(DescriptorsMayBeShortMessage(*GLibExeTitle, DescriptorLimit(), Start != nullptr));
   EndWith(*GLibExeTitle + ": " + (Message ? Message : "GLib failed"));
 }
 
 }  // namespace
 
-std::string NoDescriptorMessage(const std::string& ExeTitle, bool SystemWide,
-                                unsigned long long Limit) {
-  return ExeTitle + ": cannot start: " +
-         (SystemWide ? std::string("the system has no file descriptor free")
-                     : "no file descriptor is free (at most " + std::to_string(Limit) +
-                           " may be open, ulimit -n)");
+void CheckFreeDescriptors(int Argc, char** Argv) {
+  int Reason = 0;
+  const int Free = FreeDescriptors(NeededDescriptors, Reason);
+  if (Free < NeededDescriptors && (Reason == EMFILE || Reason == ENFILE))
+    EndWith(TooFewDescriptorsMessage(TitleFromPath(ProgramFile(Argc, Argv)), Reason == ENFILE,
+                                     DescriptorLimit(), Free, NeededDescriptors));
+}
+
+std::string TooFewDescriptorsMessage(const std::string& ExeTitle, bool SystemWide,
+                                     unsigned long long Limit, int Free, int Needed) {
+  const std::string Begin = ExeTitle + ": cannot start: ";
+  if (SystemWide) return Begin + "the system has too few file descriptors free";
+  return Begin + "too few file descriptors are free (" + std::to_string(Free) + " of the " +
+         std::to_string(Needed) + " it needs; at most " + std::to_string(Limit) +
+         " may be open, ulimit -n)";
+}
+
+std::string DescriptorsMayBeShortMessage(const std::string& ExeTitle, unsigned long long Limit,
+                                         bool Starting) {
+  return ExeTitle + (Starting ? ": cannot open the window" : ": cannot go on") +
+         ": file descriptors may be short (at most " + std::to_string(Limit) +
+         " may be open, ulimit -n)";
 }
 
 std::string NoWindowSystemMessage(const std::string& ExeTitle, const std::string& Platform,
@@ -206,6 +285,9 @@ std::unique_ptr<QApplication> OpenWindowSystem(
   Start = &Starting;
   HoldStandardError(Starting);
   Starting.Previous = qInstallMessageHandler(HoldMessage);
+  // Started once more in the same process (as tests do): the handler before
+  // is the one before the program's own.
+  if (Starting.Previous == RunMessage) Starting.Previous = RunPrevious;
   // For the whole run: the threads Qt starts later make their loops too.
   if (!GLibExeTitle) {
     GLibExeTitle = new std::string(ExeTitle);
@@ -222,17 +304,15 @@ std::unique_ptr<QApplication> OpenWindowSystem(
     Start = nullptr;
     throw;
   }
-  qInstallMessageHandler(Starting.Previous);
+  RunPrevious = Starting.Previous;
+  qInstallMessageHandler(RunMessage);
   ReleaseStandardError(Starting, true);
   Start = nullptr;
   for (const THeldMessage& Held : Starting.Held) {
     // Passed on with their category; the source place is not kept.
     const QMessageLogContext Context(nullptr, 0, nullptr,
                                      Held.Category.isEmpty() ? nullptr : Held.Category.constData());
-    if (Starting.Previous)
-      Starting.Previous(Held.Type, Context, Held.Text);
-    else
-      std::fprintf(stderr, "%s\n", Held.Text.toLocal8Bit().constData());
+    PassOn(Starting.Previous, Held.Type, Context, Held.Text);
   }
   return Qt;
 }

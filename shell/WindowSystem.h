@@ -16,12 +16,17 @@
 //     "foo" (-platform, QT_QPA_PLATFORM) did not start" and "lines:
 //     Available platform plugins are: eglfs, ..., xcb.", exit code 1
 //
-// Where no file descriptor is free for the display's connection or the
-// event loop's wake-up (GLib would end the process with a trap), it says so
-// in one line as well:
+// Before the application object opens anything, the program entry makes
+// sure that the file descriptors the run takes are free
+// (CheckFreeDescriptors); with fewer, Qt's start would fail naming no cause
+// (the display seeming unreachable, a plugin missing) or open a window that
+// never paints, so it says so in one line as well:
 //
-//   ulimit -n 5  ->  "lines: cannot start: no file descriptor is free (at
-//     most 5 may be open, ulimit -n)", exit code 1
+//   ulimit -n 8  ->  "lines: cannot start: too few file descriptors are free
+//     (5 of the 32 it needs; at most 8 may be open, ulimit -n)", exit code 1
+//
+// and where Qt's start fails all the same with hardly any free, it names the
+// descriptors rather than a display that may well be there.
 
 #include <functional>
 #include <memory>
@@ -45,7 +50,16 @@ std::string NoWindowSystemMessage(const std::string& ExeTitle, const std::string
                                   const char* X11Display, const char* WaylandDisplay,
                                   bool RuntimeFolderSet = true);
 
-// The line printed when no file descriptor can be opened: the process's
-// Limit is reached, or, SystemWide, the system's.
-std::string NoDescriptorMessage(const std::string& ExeTitle, bool SystemWide,
-                                unsigned long long Limit);
+// Ends the program with the line on too few descriptors and exit code 1
+// unless those the run takes are free; Argc and Argv are main's.
+void CheckFreeDescriptors(int Argc, char** Argv);
+
+// The line printed when fewer than Needed descriptors are free as the
+// program starts (Free of them): the process's Limit is reached, or,
+// SystemWide, the system's.
+std::string TooFewDescriptorsMessage(const std::string& ExeTitle, bool SystemWide,
+                                     unsigned long long Limit, int Free, int Needed);
+// The line printed when Qt fails with hardly a descriptor free, Starting
+// or later (a thread's event loop that cannot be made).
+std::string DescriptorsMayBeShortMessage(const std::string& ExeTitle, unsigned long long Limit,
+                                         bool Starting);

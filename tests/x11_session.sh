@@ -261,3 +261,42 @@ shows_colour() {
   for name in "$@"; do names+=(-e "$name"); done
   convert "$file" -crop "$region" +repage -format %c histogram:info: | grep -qF "${names[@]}"
 }
+
+# under LIMIT PROGRAM [ARGUMENT...]: runs the program under that limit of
+# open files, the descriptors this shell inherited closed first, so that it
+# has the ones it is allowed.
+under() {
+  bash -c 'for fd in /proc/self/fd/*; do fd=${fd##*/}; ((fd > 2)) && eval "exec $fd>&-"; done
+           ulimit -n "$0"; exec "$@"' "$@"
+}
+
+# refuses_few_descriptors PROGRAM: under every limit of open files from 4
+# to 16, with and without a debug log, the program ends with exit code 1
+# and the one line that says so, before any window. Sets $needed to the
+# number of free descriptors the line says the program needs.
+refuses_few_descriptors() {
+  local log limit what status line
+  for log in "" "--debug-log=$work/few.log"; do
+    for limit in {4..16}; do
+      what="ulimit -n $limit${log:+ with a debug log}"
+      status=0
+      # shellcheck disable=SC2086 # no option when empty
+      under "$limit" "$1" $log </dev/null >"$work/few.out" 2>"$work/few.err" || status=$?
+      line=$(cat "$work/few.err")
+      check "$what: the exit code" 1 "$status"
+      [[ $line =~ ^"lines: cannot start: too few file descriptors are free ("[0-9]+" of the "([0-9]+)" it needs; at most $limit may be open, ulimit -n)"$ ]] ||
+        fail "$what: expected the one line on descriptors, got: $line"
+      needed=${BASH_REMATCH[1]}
+    done
+  done
+}
+
+# ends_lost PID KIND LINE: after the display's server went away, the
+# program ends with exit code 1 and LINE last in $work/program.log.
+ends_lost() {
+  local status=0
+  ends_within 60 "$1" || status=$?
+  check "the $2 gone: the exit code" 1 "$status"
+  [[ $(tail -1 "$work/program.log") == "$3" ]] ||
+    fail "the $2 gone: expected the last line $3, got $(tail -2 "$work/program.log")"
+}

@@ -4,7 +4,8 @@
 # display, a wrong option is refused with exit code 2, no reachable display
 # gives one line and exit code 1 (two where Qt has no such platform: the
 # second names those it has), and Qt's own options still open the window;
-# too few file descriptors give one line and exit code 1 as well.
+# too few file descriptors give one line and exit code 1 as well, and so
+# does the X server going away under the window, after Qt's line.
 #
 #   bash tests/app/e2e_command_line.sh PROGRAM VERSION
 set -euo pipefail
@@ -88,6 +89,7 @@ grep -qE '\bxcb\b' "$work/noplugin.err" || fail "no plugin: xcb not listed: $(ca
 
 # With a display, Qt's options beside the program's own open the window.
 start_x11 1280x1024x24
+xvfb=${pids[-2]}  # the server, the window manager after it
 echo '* { font-size: 14pt }' >"$work/style.qss"
 "$program" -style fusion -stylesheet "$work/style.qss" -reverse --debug-log="$work/d.log" \
   >"$work/program.log" 2>&1 &
@@ -97,15 +99,30 @@ shown_window Form1 >/dev/null || fail "no window Form1 with Qt's options"
 grep -q "Unknown option\|lines: " "$work/program.log" && fail "the options were refused"
 kill "$pid"
 
-# Too few file descriptors for the event loop's wake-up: one line, exit
-# code 1, no trap. Descriptors this shell inherited are closed first, so
-# that the program has the five it is allowed.
-status=0
-bash -c 'for fd in /proc/self/fd/*; do fd=${fd##*/}; ((fd > 2)) && eval "exec $fd>&-"; done
-         ulimit -n 5; exec "$0"' "$program" </dev/null >"$work/few.out" 2>"$work/few.err" ||
-  status=$?
-expect few 1
-[[ $(lines_of "$work/few.err") == 1 ]] || fail "ulimit -n 5: expected one line, got: $(cat "$work/few.err")"
-grep -qxF "lines: cannot start: no file descriptor is free (at most 5 may be open, ulimit -n)" \
-  "$work/few.err" || fail "ulimit -n 5: $(cat "$work/few.err")"
-echo "command line: help, version, wrong options, no display, Qt's options and too few descriptors as expected"
+# Too few file descriptors, on a display that is there: whatever the limit,
+# one line that says so, exit code 1, never a window (Qt's start would
+# blame the display, or open a window that never paints).
+refuses_few_descriptors "$program"
+# As many as it needs beside the standard three, the log among them: the
+# window opens and paints, and a failure brings up its box.
+source "$(dirname "$0")/failure_session.sh"
+limit=$((needed + 3))
+under "$limit" "$program" --debug-log="$work/enough.log" </dev/null >"$work/program.log" 2>&1 &
+program_pid=$!
+await_window
+keys_to "$window" Return
+box lines
+keys_to "$box" Escape
+ends_with_zero "ulimit -n $limit with a debug log"
+grep -qF 'TApplication.HandleException "" is an invalid float' "$work/enough.log" ||
+  fail "ulimit -n $limit: the debug log holds $(cat "$work/enough.log")"
+
+# The X server goes away under the window: Qt's line, then the program's
+# own, exit code 1.
+"$program" </dev/null >"$work/program.log" 2>&1 &
+program_pid=$!
+await_window
+kill "$xvfb"
+ends_lost "$program_pid" "X server" \
+  "lines: the window is lost: the connection to the X11 display \"$DISPLAY\" (DISPLAY) broke"
+echo "command line: help, version, wrong options, no display, Qt's options, too few descriptors and a display gone as expected"

@@ -9,7 +9,9 @@
 # given to it. Keys go to weston's window on the X display, and weston passes
 # them on over Wayland as it does a user's: a command, whose results are read
 # over AT-SPI, then a failure, whose box the debug log and AT-SPI show, and
-# Cancel in the box ends the program with exit code 0.
+# Cancel in the box ends the program with exit code 0. Too few file
+# descriptors give one line before any window, and the compositor going
+# away gives the program's own line after Qt's.
 #
 #   bash tests/app/e2e_wayland.sh PROGRAM DESKTOP_ID
 set -euo pipefail
@@ -26,7 +28,8 @@ logs+=(weston client)
 socket=lines-e2e
 weston --backend=x11-backend.so --use-pixman --no-config --socket="$socket" \
   --width=1200 --height=900 --log="$work/weston.log" >/dev/null 2>&1 &
-pids+=($!)
+weston=$!
+pids+=("$weston")
 wait_for 60 test -S "$XDG_RUNTIME_DIR/$socket" || fail "weston: expected its socket, got none"
 # Its window names itself only in _NET_WM_NAME, which xdotool does not
 # search: found by its class.
@@ -41,9 +44,17 @@ activate "$window"
 # some of them from a plugin already unloaded when they are reported, which
 # no suppression can name. The X11 tests look for the program's own.
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0
+export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+
+# Too few file descriptors: whatever the limit, one line that says so and
+# exit code 1, never a window that cannot paint.
+refuses_few_descriptors "$program"
+
+# The run below has just as many as the program needs beside the standard
+# three, its log and a screen reader's bus among them, and works all the same.
 # WAYLAND_DEBUG=1: the client library traces every request and event.
-WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-  "$program" --debug-log="$work/debug.log" </dev/null >"$work/program.log" 2>&1 &
+WAYLAND_DEBUG=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+  under $((needed + 3)) "$program" --debug-log="$work/debug.log" </dev/null >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
 
@@ -80,4 +91,15 @@ wait_for 60 keyboard_after "$entered" || fail "expected the box to get the keybo
 # Cancel: the focus starts on OK.
 keys_to "$window" Tab space
 ends_with_zero_after 60 "$program_pid" Cancel
-echo "the window on Wayland: titled, with its application id, a command, a failure and Cancel"
+
+# The compositor goes away under the window: Qt's line, then the program's
+# own, exit code 1.
+: >"$work/program.log"
+WAYLAND_DEBUG=1 "$program" </dev/null >>"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+wait_for 60 keyboard_after 0 || fail "expected weston to give the program's window the keyboard"
+kill "$weston"
+ends_lost "$program_pid" compositor \
+  "lines: the window is lost: the connection to the Wayland display \"$socket\" (WAYLAND_DISPLAY) broke"
+echo "the window on Wayland: too few descriptors refused; titled, with its application id, a command, a failure and Cancel; the compositor gone"
