@@ -2,62 +2,20 @@
 // The extended arithmetic in integer code (see Extended.h). Every finite
 // operand is taken as M * 2^E, M its 64-bit significand and E the exponent
 // of M's lowest bit; the exact result is formed in 128 bits, with a sticky
-// bit for anything below them, and rounded once by Round.
+// bit for anything below them, and rounded once by Round. Nothing depends
+// on the byte order or on what long double is.
 #include "Extended.h"
 
 #include <bit>
 
-// What the arithmetic needs of a machine: 128-bit integers for the exact
-// products and quotients (every 64-bit target of GCC and Clang has them).
-// Nothing depends on the byte order or on what long double is.
-#if !defined(__SIZEOF_INT128__)
-#error "the extended arithmetic needs unsigned __int128"
-#endif
-static_assert(sizeof(unsigned __int128) == 16 && sizeof(std::uint64_t) == 8);
+#include "Int128.h"
+#include "Rounding.h"
 
 namespace fpu {
-namespace {
 
-using u128 = unsigned __int128;
-
-constexpr int FractionBits = 63;
-// The exponent of the lowest significand bit of the denormals and of the
-// smallest normals.
-constexpr int LowestBit = 1 - TExtended::ExponentBias - FractionBits;
-
-struct TFinite {
-  bool Negative;
-  int Exponent;  // of the significand's lowest bit
-  std::uint64_t Significand;
-};
-
-TFinite Unpack(TExtended V) {
-  const int Field = V.BiasedExponent();
-  return {V.Negative(), (Field ? Field : 1) - TExtended::ExponentBias - FractionBits,
-          V.Significand()};
-}
-
-TExtended Zero(bool Negative) { return TExtended::FromBits(Negative ? TExtended::SignBit : 0, 0); }
-TExtended Infinity(bool Negative) {
-  return TExtended::FromBits(
-      static_cast<std::uint16_t>((Negative ? TExtended::SignBit : 0) | TExtended::ExponentMask),
-      TExtended::LeadingBit);
-}
-
-int BitWidth(u128 X) {
-  const auto High = static_cast<std::uint64_t>(X >> 64);
-  return static_cast<int>(High ? 64 + std::bit_width(High)
-                               : std::bit_width(static_cast<std::uint64_t>(X)));
-}
-
-// M * 2^E plus something below M's lowest bit when Sticky, cut to at most
-// Precision bits with the lowest kept bit at 2^Lowest or above, and rounded
-// to nearest, ties to even: Kept * 2^KeptExponent. A carry out of the top
-// moves the result one bit down, which is exact.
-struct TRounded {
-  std::uint64_t Kept;
-  int KeptExponent;
-};
+// The rounding itself (Rounding.h): Drop bits go; the highest of them is
+// the half, and it rounds up when anything below it, the sticky part
+// included, is set, or when the last kept bit is odd.
 TRounded RoundBits(u128 M, int E, bool Sticky, int Precision, int Lowest) {
   int Drop = BitWidth(M) - Precision;
   if (E + Drop < Lowest) Drop = Lowest - E;
@@ -86,14 +44,37 @@ TRounded RoundBits(u128 M, int E, bool Sticky, int Precision, int Lowest) {
   return {Kept, E};
 }
 
-// ±(M * 2^E + Sticky) rounded to extended; overflow gives the infinity.
+namespace {
+
+// The exponent of the lowest significand bit of the denormals and of the
+// smallest normals.
+constexpr int LowestBit = 1 - TExtended::ExponentBias - TExtended::FractionBits;
+
+struct TFinite {
+  bool Negative;
+  int Exponent;  // of the significand's lowest bit
+  std::uint64_t Significand;
+};
+
+TFinite Unpack(TExtended V) { return {V.Negative(), V.Exponent(), V.Significand()}; }
+
+TExtended Zero(bool Negative) { return TExtended::FromBits(Negative ? TExtended::SignBit : 0, 0); }
+TExtended Infinity(bool Negative) {
+  return TExtended::FromBits(
+      static_cast<std::uint16_t>((Negative ? TExtended::SignBit : 0) | TExtended::ExponentMask),
+      TExtended::LeadingBit);
+}
+
+// ±(M * 2^E + Sticky) rounded to extended: to nearest, ties to even, at 64
+// bits with the lowest bit at 2^-16445 or above (the denormals' grid); a
+// result beyond the largest finite value overflows to the infinity.
 TOutcome<TExtended> Round(bool Negative, u128 M, int E, bool Sticky) {
   if (M == 0) return {Zero(Negative), 0};
   const TRounded R = RoundBits(M, E, Sticky, 64, LowestBit);
   if (R.Kept == 0) return {Zero(Negative), 0};
   const std::uint16_t Sign = Negative ? TExtended::SignBit : 0;
   if (!(R.Kept >> 63)) return {TExtended::FromBits(Sign, R.Kept), 0};  // a denormal
-  const int Field = R.KeptExponent + TExtended::ExponentBias + FractionBits;
+  const int Field = R.KeptExponent + TExtended::ExponentBias + TExtended::FractionBits;
   if (Field >= TExtended::ExponentMask) return {Infinity(Negative), OverflowBit};
   return {TExtended::FromBits(static_cast<std::uint16_t>(Sign | Field), R.Kept), 0};
 }
@@ -169,19 +150,19 @@ TOutcome<TExtended> AddNumbers(TExtended A, TExtended B) {
 
 }  // namespace
 
-TOutcome<TExtended> detail::SumInGeneral(TExtended A, TExtended B) {
+TOutcome<TExtended> Sum(TExtended A, TExtended B) {
   TOutcome<TExtended> Out;
   if (NaNOperands(A, B, Out)) return Out;
   return AddNumbers(A, B);
 }
 
-TOutcome<TExtended> detail::DifferenceInGeneral(TExtended A, TExtended B) {
+TOutcome<TExtended> Difference(TExtended A, TExtended B) {
   TOutcome<TExtended> Out;
   if (NaNOperands(A, B, Out)) return Out;
   return AddNumbers(A, -B);
 }
 
-TOutcome<TExtended> detail::ProductInGeneral(TExtended A, TExtended B) {
+TOutcome<TExtended> Product(TExtended A, TExtended B) {
   TOutcome<TExtended> Out;
   if (NaNOperands(A, B, Out)) return Out;
   const bool Negative = A.Negative() != B.Negative();
@@ -194,7 +175,7 @@ TOutcome<TExtended> detail::ProductInGeneral(TExtended A, TExtended B) {
                false);
 }
 
-TOutcome<TExtended> detail::QuotientInGeneral(TExtended A, TExtended B) {
+TOutcome<TExtended> Quotient(TExtended A, TExtended B) {
   TOutcome<TExtended> Out;
   if (NaNOperands(A, B, Out)) return Out;
   const bool Negative = A.Negative() != B.Negative();
@@ -210,20 +191,22 @@ TOutcome<TExtended> detail::QuotientInGeneral(TExtended A, TExtended B) {
   if (A.IsZero()) return {Zero(Negative), 0};
   TFinite X = Unpack(A), Y = Unpack(B);
   // Both significands with their top bit set, so that the quotient of X's
-  // moved up 64 bits has 64 or 65 bits; two more, and the remainder's
-  // sticky bit, settle the rounding.
+  // moved up 64 bits has 64 or 65 bits; one more from the remainder against
+  // half the divisor (2R >= Y, as R >= Y - R), and what is left of the
+  // remainder as the sticky bit, settle the rounding.
   const int LeadingX = std::countl_zero(X.Significand), LeadingY = std::countl_zero(Y.Significand);
   X.Significand <<= LeadingX;
   Y.Significand <<= LeadingY;
   const u128 Dividend = static_cast<u128>(X.Significand) << 64;
   const u128 First = Dividend / Y.Significand;
-  const u128 Remainder = (Dividend % Y.Significand) << 2;
-  const u128 Q = (First << 2) | (Remainder / Y.Significand);
-  const bool Sticky = Remainder % Y.Significand != 0;
-  return Round(Negative, Q, X.Exponent - LeadingX - (Y.Exponent - LeadingY) - 64 - 2, Sticky);
+  const auto Remainder = static_cast<std::uint64_t>(Dividend - First * Y.Significand);
+  const bool Half = Remainder >= Y.Significand - Remainder;
+  const bool Sticky = Half ? Remainder != Y.Significand - Remainder : Remainder != 0;
+  return Round(Negative, (First << 1) | (Half ? 1 : 0),
+               X.Exponent - LeadingX - (Y.Exponent - LeadingY) - 64 - 1, Sticky);
 }
 
-TOutcome<double> detail::ToDoubleInGeneral(TExtended V) {
+TOutcome<double> ToDouble(TExtended V) {
   const std::uint64_t Sign = V.Negative() ? 1ULL << 63 : 0;
   if (!V.Supported()) return {std::bit_cast<double>(0xFFF8000000000000ULL), InvalidBit};
   if (V.IsNaN()) {
@@ -266,7 +249,7 @@ TOutcome<std::int64_t> ToInt64(TExtended V) {
   return {X.Negative ? static_cast<std::int64_t>(0 - M) : static_cast<std::int64_t>(M), 0};
 }
 
-TOrder detail::CompareInGeneral(TExtended A, TExtended B) {
+TOrder Compare(TExtended A, TExtended B) {
   if (!A.Supported() || !B.Supported() || A.IsNaN() || B.IsNaN()) return TOrder::Unordered;
   // The magnitudes in order as (exponent of the leading bit, significand
   // moved up to it); zero lowest, the infinities highest.

@@ -20,7 +20,65 @@
 // for a division by zero or an overflow. The checked operations that throw
 // the failures are in FloatingPoint.h.
 //
-//   const TExtended T = Quotient(Difference(M, P).Value, ...).Value;
+// What each operation gives for the kinds of operands, as Operation(A, B)
+// -> result, and the conditions where it meets any; X is a normal number
+// (1.5), Den a denormal (Bits(0x0000, 0x1234): Bits(field, significand)
+// with the sign in the field's top bit), PDen a pseudo-denormal (field 0,
+// leading bit set, Bits(0x0000, 0x8000000000000001): the unit takes it as
+// the normal number of field 1), Unn an unnormal, a refused pattern
+// (Bits(0x3FFF, 0x4000000000000000)), QNaN a quiet NaN
+// (Bits(0x7FFF, 0xC000000000000800)), SNaN a signalling one
+// (Bits(0x7FFF, 0x8000000000001000)) and Quiet(SNaN) it with the quiet bit
+// set; DoubleBits(B) is the double of those bits:
+//
+//   Quotient(1.0, 3.0) -> Bits(0x3FFD, 0xAAAAAAAAAAAAAAAB)
+//   Sum(1.0, 0x1p-64) -> 1.0
+//   Sum(X, -X) -> Zero
+//   Sum(-Zero, -Zero) -> -Zero
+//   Difference(-Zero, Zero) -> -Zero
+//   Sum(Den, Den) -> Bits(0x0000, 0x2468)
+//   Sum(PDen, Zero) -> Bits(0x0001, 0x8000000000000001)
+//   Sum(Inf, X) -> Inf
+//   Sum(Inf, -Inf) -> DefaultNaN, InvalidBit
+//   Difference(Inf, Inf) -> DefaultNaN, InvalidBit
+//   Sum(LargestFinite, LargestFinite) -> Inf, OverflowBit
+//   Product(Zero, -X) -> -Zero
+//   Product(Inf, -Den) -> -Inf
+//   Product(Inf, Zero) -> DefaultNaN, InvalidBit
+//   Product(-LargestFinite, 2.0) -> -Inf, OverflowBit
+//   Product(Den, Den) -> Zero
+//   Product(Bits(0x0000, 1), 0.5) -> Zero
+//   Product(Bits(0x0000, 3), 0.5) -> Bits(0x0000, 2)
+//   Quotient(X, Zero) -> Inf, ZeroDivideBit
+//   Quotient(-X, Zero) -> -Inf, ZeroDivideBit
+//   Quotient(Inf, Zero) -> Inf
+//   Quotient(Zero, Zero) -> DefaultNaN, InvalidBit
+//   Quotient(Inf, Inf) -> DefaultNaN, InvalidBit
+//   Quotient(X, -Inf) -> -Zero
+//   Quotient(Den, LargestFinite) -> Zero
+//   Sum(QNaN, X) -> QNaN
+//   Sum(SNaN, X) -> Quiet(SNaN), InvalidBit
+//   Sum(QNaN, SNaN) -> QNaN, InvalidBit
+//   Sum(QNaN, Quiet(SNaN)) -> Quiet(SNaN)
+//   Product(Inf, QNaN) -> QNaN
+//   Quotient(Zero, QNaN) -> QNaN
+//   Sum(Unn, QNaN) -> DefaultNaN, InvalidBit
+//   Product(Unn, Zero) -> DefaultNaN, InvalidBit
+//   ToDouble(Den) -> 0.0
+//   ToDouble(-Den) -> -0.0
+//   ToDouble(Bits(0x43FE, 0xFFFFFFFFFFFFFBFF)) -> 0x1.fffffffffffffp1023
+//   ToDouble(Bits(0x43FE, 0xFFFFFFFFFFFFFC00)) -> INFINITY, OverflowBit
+//   ToDouble(QNaN) -> DoubleBits(0x7FF8000000000001)
+//   ToDouble(SNaN) -> DoubleBits(0x7FF8000000000002), InvalidBit
+//   ToDouble(Unn) -> DoubleBits(0xFFF8000000000000), InvalidBit
+//   ToInt64(2.5) -> 2
+//   ToInt64(-3.5) -> -4
+//   ToInt64(-0x1p63) -> INT64_MIN
+//   ToInt64(Bits(0x403D, 0xFFFFFFFFFFFFFFFF)) -> INT64_MIN, InvalidBit
+//   ToInt64(Inf) -> INT64_MIN, InvalidBit
+//   ToInt64(QNaN) -> INT64_MIN, InvalidBit
+//
+// (Bits(0x403D, 0xFFFFFFFFFFFFFFFF) is 2^63 - 0.5, which ties to even 2^63.)
 
 #include <bit>
 #include <cstdint>
@@ -41,6 +99,7 @@ class TExtended {
   static constexpr std::uint16_t SignBit = 0x8000;
   static constexpr std::uint16_t ExponentMask = 0x7FFF;
   static constexpr int ExponentBias = 16383;
+  static constexpr int FractionBits = 63;  // significand bits after the binary point
 
   constexpr TExtended() = default;
   // Exactly the double's value; a signalling NaN comes in quiet, as the
@@ -64,6 +123,12 @@ class TExtended {
   constexpr std::uint16_t SignExponent() const { return SignExponent_; }
   constexpr int BiasedExponent() const { return SignExponent_ & ExponentMask; }
   constexpr bool Negative() const { return (SignExponent_ & SignBit) != 0; }
+  // The exponent of the significand's lowest bit, so that a finite value's
+  // magnitude is Significand() * 2^Exponent() exactly; the field 0 is
+  // scaled as the field 1.
+  constexpr int Exponent() const {
+    return (BiasedExponent() ? BiasedExponent() : 1) - ExponentBias - FractionBits;
+  }
 
   // What the unit takes as an operand: everything but the patterns with the
   // field not 0 and the leading bit clear.
@@ -132,251 +197,16 @@ struct TOutcome {
   std::uint16_t Status;
 };
 
-// The operations on the general way: every kind of operand.
-namespace detail {
-TOutcome<TExtended> SumInGeneral(TExtended A, TExtended B);
-TOutcome<TExtended> DifferenceInGeneral(TExtended A, TExtended B);
-TOutcome<TExtended> ProductInGeneral(TExtended A, TExtended B);
-TOutcome<TExtended> QuotientInGeneral(TExtended A, TExtended B);
-TOutcome<double> ToDoubleInGeneral(TExtended V);
-
-// Whether V is a normal number: the field neither 0 nor all ones, the
-// leading bit set. Operations on them take the short ways below, inline;
-// where the result may be no normal number, the general way settles it.
-inline bool Normal(TExtended V) {
-  return static_cast<unsigned>(V.BiasedExponent() - 1) < TExtended::ExponentMask - 1u &&
-         (V.Significand() & TExtended::LeadingBit);
-}
-
-// A result of normal operands as Kept, its 64 bits with the top one set, and
-// Rest, what lies below them in units of 2^-64 of Kept's last place (only
-// its order against one half matters), rounded under the biased exponent
-// Field; false where it may be no normal number.
-[[gnu::always_inline]] inline bool RoundNormal(bool Negative, std::uint64_t Kept,
-                                               std::uint64_t Rest, int Field,
-                                               TOutcome<TExtended>& Out) {
-  constexpr std::uint64_t Half = 1ULL << 63;
-  if (Rest > Half || (Rest == Half && (Kept & 1))) {
-    if (++Kept == 0) {
-      Kept = TExtended::LeadingBit;
-      ++Field;
-    }
-  }
-  if (static_cast<unsigned>(Field - 1) >= TExtended::ExponentMask - 1u) return false;
-  Out = {TExtended::FromBits(
-             static_cast<std::uint16_t>((Negative ? TExtended::SignBit : 0) | Field), Kept),
-         0};
-  return true;
-}
-
-// |A| + |B| or |A| - |B| for normal A and B, |A| >= |B|, their exponents at
-// most 62 apart: exact in 128 bits once both are moved up 62 bits.
-[[gnu::always_inline]] inline bool AddNormal(TExtended A, TExtended B, bool Subtract,
-                                             TOutcome<TExtended>& Out) {
-  const int Apart = A.BiasedExponent() - B.BiasedExponent();
-  if (Apart > 62) return false;
-  using u128 = unsigned __int128;
-  const u128 Larger = static_cast<u128>(A.Significand()) << 62;
-  const u128 Smaller = (static_cast<u128>(B.Significand()) << 62) >> Apart;
-  const u128 Exact = Subtract ? Larger - Smaller : Larger + Smaller;
-  if (Exact == 0) {
-    Out = {TExtended(0.0), 0};
-    return true;
-  }
-  const auto High = static_cast<std::uint64_t>(Exact >> 64);
-  const int Leading =
-      High ? std::countl_zero(High) : 64 + std::countl_zero(static_cast<std::uint64_t>(Exact));
-  const u128 Moved = Exact << Leading;
-  // Larger's top bit is at 125: the result's field is A's, plus 2 - Leading.
-  return RoundNormal(A.Negative(), static_cast<std::uint64_t>(Moved >> 64),
-                     static_cast<std::uint64_t>(Moved), A.BiasedExponent() + 2 - Leading, Out);
-}
-
-[[gnu::always_inline]] inline bool SumNormal(TExtended A, TExtended B, bool Subtract,
-                                             TOutcome<TExtended>& Out) {
-  if (!Normal(A) || !Normal(B)) {
-    // A normal number and a zero of either sign: the number itself.
-    if (Normal(A) && B.IsZero()) {
-      Out = {A, 0};
-      return true;
-    }
-    if (A.IsZero() && Normal(B)) {
-      Out = {Subtract ? -B : B, 0};
-      return true;
-    }
-    return false;
-  }
-  const bool Opposite = A.Negative() != B.Negative() ? !Subtract : Subtract;
-  // The larger magnitude first; it gives the sign (B's turned when B is
-  // subtracted and larger).
-  const bool BLarger =
-      B.BiasedExponent() > A.BiasedExponent() ||
-      (B.BiasedExponent() == A.BiasedExponent() && B.Significand() > A.Significand());
-  if (!BLarger) return AddNormal(A, B, Opposite, Out);
-  return AddNormal(Subtract ? -B : B, A, Opposite, Out);
-}
-}  // namespace detail
-
 // A + B, A - B, A * B, A / B, each rounded once.
-inline TOutcome<TExtended> Sum(TExtended A, TExtended B) {
-  TOutcome<TExtended> Out;
-  if (detail::SumNormal(A, B, false, Out)) return Out;
-  return detail::SumInGeneral(A, B);
-}
-
-inline TOutcome<TExtended> Difference(TExtended A, TExtended B) {
-  TOutcome<TExtended> Out;
-  if (detail::SumNormal(A, B, true, Out)) return Out;
-  return detail::DifferenceInGeneral(A, B);
-}
-
-inline TOutcome<TExtended> Product(TExtended A, TExtended B) {
-  TOutcome<TExtended> Out;
-  if (detail::Normal(A) && detail::Normal(B)) {
-    // Ma * Mb lies in [2^126, 2^128): moved up to a top bit at 127.
-    unsigned __int128 P = static_cast<unsigned __int128>(A.Significand()) * B.Significand();
-    int Field = A.BiasedExponent() + B.BiasedExponent() - TExtended::ExponentBias + 1;
-    if (!(P >> 127)) {
-      P <<= 1;
-      --Field;
-    }
-    if (detail::RoundNormal(A.Negative() != B.Negative(), static_cast<std::uint64_t>(P >> 64),
-                            static_cast<std::uint64_t>(P), Field, Out))
-      return Out;
-  }
-  return detail::ProductInGeneral(A, B);
-}
-
-namespace detail {
-// (High * 2^64 + Low) / Divisor and its remainder, for High < Divisor, where
-// the quotient fits 64 bits. The same integers everywhere; on x86-64 the
-// processor's one division instruction for it, which the compiler's 128-bit
-// division reaches only through a library call.
-inline std::uint64_t DivideWide(std::uint64_t High, std::uint64_t Low, std::uint64_t Divisor,
-                                std::uint64_t& Remainder) {
-#if defined(__x86_64__)
-  std::uint64_t Q;
-  asm("divq %4" : "=a"(Q), "=d"(Remainder) : "0"(Low), "1"(High), "rm"(Divisor) : "cc");
-  return Q;
-#else
-  const unsigned __int128 Dividend = (static_cast<unsigned __int128>(High) << 64) | Low;
-  Remainder = static_cast<std::uint64_t>(Dividend % Divisor);
-  return static_cast<std::uint64_t>(Dividend / Divisor);
-#endif
-}
-}  // namespace detail
-
-namespace detail {
-// The quotient of normal A and B given Divide, which takes the upper half of
-// a dividend (below B's significand) and gives its quotient by B's
-// significand and the remainder.
-template <typename TDivide>
-inline bool QuotientNormal(TExtended A, TExtended B, TDivide Divide, TOutcome<TExtended>& Out) {
-  // Ma * 2^64 / Mb lies in (2^63, 2^65); with Ma >= Mb it is 2^64 more than
-  // (Ma - Mb) * 2^64 / Mb, so that the dividend's upper half is always below
-  // the divisor and one 128-by-64-bit division does it.
-  const std::uint64_t X = A.Significand(), Y = B.Significand();
-  const bool Above = X >= Y;
-  std::uint64_t R;
-  const std::uint64_t Q = Divide(Above ? X - Y : X, R);
-  int Field = A.BiasedExponent() - B.BiasedExponent() + TExtended::ExponentBias - 1;
-  std::uint64_t Kept, Rest;
-  if (Above) {
-    // 2^64 + Q: its last bit goes below, and the remainder beneath it.
-    Kept = (1ULL << 63) | (Q >> 1);
-    Rest = ((Q & 1) << 63) | (R != 0);
-    ++Field;
-  } else {
-    // Q, and the remainder against half the divisor (2R may pass 64 bits).
-    Kept = Q;
-    Rest = R > Y - R ? (1ULL << 63) + 1 : R == Y - R ? 1ULL << 63 : 0;
-  }
-  return RoundNormal(A.Negative() != B.Negative(), Kept, Rest, Field, Out);
-}
-}  // namespace detail
-
-inline TOutcome<TExtended> Quotient(TExtended A, TExtended B) {
-  TOutcome<TExtended> Out;
-  if (detail::Normal(A) && detail::Normal(B) &&
-      detail::QuotientNormal(
-          A, B,
-          [Y = B.Significand()](std::uint64_t High, std::uint64_t& R) {
-            return detail::DivideWide(High, 0, Y, R);
-          },
-          Out))
-    return Out;
-  return detail::QuotientInGeneral(A, B);
-}
-
-// A divisor for many quotients, with the reciprocal of its significand
-// (Möller and Granlund, "Improved division by invariant integers"): each
-// quotient then takes two multiplications instead of a division, with the
-// same result as Quotient.
-class TDivisor {
- public:
-  TDivisor() = default;
-  explicit TDivisor(TExtended V) : Value_(V) {
-    // floor((2^128 - 1) / d) - 2^64 = floor(((2^64 - 1 - d) * 2^64 + 2^64 - 1) / d)
-    // for d with its top bit set.
-    std::uint64_t Unused;
-    if (detail::Normal(V))
-      Reciprocal_ = detail::DivideWide(~V.Significand(), ~0ULL, V.Significand(), Unused);
-  }
-  TExtended Value() const { return Value_; }
-
-  // (High * 2^64) / d and its remainder, High < d.
-  std::uint64_t Divide(std::uint64_t High, std::uint64_t& Remainder) const {
-    const std::uint64_t D = Value_.Significand();
-    const unsigned __int128 P = static_cast<unsigned __int128>(Reciprocal_) * High +
-                                (static_cast<unsigned __int128>(High) << 64);
-    auto Q = static_cast<std::uint64_t>(P >> 64) + 1;
-    const auto Low = static_cast<std::uint64_t>(P);
-    std::uint64_t R = 0 - Q * D;
-    if (R > Low) {
-      --Q;
-      R += D;
-    }
-    if (R >= D) {
-      ++Q;
-      R -= D;
-    }
-    Remainder = R;
-    return Q;
-  }
-
- private:
-  TExtended Value_ = 0.0;
-  std::uint64_t Reciprocal_ = 0;
-};
-
-inline TOutcome<TExtended> Quotient(TExtended A, const TDivisor& B) {
-  TOutcome<TExtended> Out;
-  const TExtended V = B.Value();
-  if (detail::Normal(A) && detail::Normal(V) &&
-      detail::QuotientNormal(
-          A, V, [&B](std::uint64_t High, std::uint64_t& R) { return B.Divide(High, R); }, Out))
-    return Out;
-  return detail::QuotientInGeneral(A, V);
-}
+TOutcome<TExtended> Sum(TExtended A, TExtended B);
+TOutcome<TExtended> Difference(TExtended A, TExtended B);
+TOutcome<TExtended> Product(TExtended A, TExtended B);
+TOutcome<TExtended> Quotient(TExtended A, TExtended B);
 
 // V rounded to double as the unit stores it: overflow beyond the double
 // range, and the double infinity then; underflow to a denormal or zero is
 // no condition.
-inline TOutcome<double> ToDouble(TExtended V) {
-  // A normal double's field is 1 ... 2046, the extended field 16383 - 1022
-  // ... 16383 + 1023 for it.
-  const int Field = V.BiasedExponent() - TExtended::ExponentBias + 1023;
-  if (static_cast<unsigned>(Field - 1) < 2045u && (V.Significand() & TExtended::LeadingBit)) {
-    std::uint64_t Kept = V.Significand() >> 11;
-    const std::uint64_t Rest = V.Significand() & 0x7FF;
-    // A carry makes Kept 2^53, which moves into the field by itself.
-    if (Rest > 0x400 || (Rest == 0x400 && (Kept & 1))) ++Kept;
-    const std::uint64_t Bits =
-        (V.Negative() ? 1ULL << 63 : 0) + (static_cast<std::uint64_t>(Field - 1) << 52) + Kept;
-    return {std::bit_cast<double>(Bits), 0};
-  }
-  return detail::ToDoubleInGeneral(V);
-}
+TOutcome<double> ToDouble(TExtended V);
 
 // V rounded to the nearest integer, ties to even: invalid when it does not
 // fit (V >= 2^63 or V < -2^63 once rounded), and INT64_MIN then.
@@ -385,22 +215,7 @@ TOutcome<std::int64_t> ToInt64(TExtended V);
 // The order of two values; a NaN or a refused pattern is unordered with
 // everything, and -0 equals +0. Comparing is never a condition for us.
 enum class TOrder { Less, Equal, Greater, Unordered };
-namespace detail {
-TOrder CompareInGeneral(TExtended A, TExtended B);
-}
-inline TOrder Compare(TExtended A, TExtended B) {
-  if (detail::Normal(A) && detail::Normal(B)) {
-    // Sign, then field, then significand; negative values the other way.
-    if (A.Negative() != B.Negative()) return A.Negative() ? TOrder::Less : TOrder::Greater;
-    const auto Key = [](TExtended V) {
-      return (static_cast<unsigned __int128>(V.BiasedExponent()) << 64) | V.Significand();
-    };
-    const unsigned __int128 KA = Key(A), KB = Key(B);
-    if (KA == KB) return TOrder::Equal;
-    return (KA < KB) != A.Negative() ? TOrder::Less : TOrder::Greater;
-  }
-  return detail::CompareInGeneral(A, B);
-}
+TOrder Compare(TExtended A, TExtended B);
 
 inline bool operator==(TExtended A, TExtended B) { return Compare(A, B) == TOrder::Equal; }
 inline bool operator<(TExtended A, TExtended B) { return Compare(A, B) == TOrder::Less; }

@@ -3,11 +3,9 @@
 
 #include <gmpxx.h>
 
-#include <bit>
+#include "Int128.h"
 
 namespace {
-
-using u128 = unsigned __int128;
 
 constexpr u128 MakePow5(int K) {
   u128 P = 1;
@@ -22,12 +20,6 @@ struct TPow5Table {
   }
 };
 constexpr TPow5Table Pow5;
-
-int BitLength(std::uint64_t X) { return static_cast<int>(std::bit_width(X)); }
-int BitLength(u128 X) {
-  const std::uint64_t High = static_cast<std::uint64_t>(X >> 64);
-  return High ? 64 + BitLength(High) : BitLength(static_cast<std::uint64_t>(X));
-}
 
 // --- Powers of ten to 128 bits -----------------------------------------------
 //
@@ -183,7 +175,7 @@ TScaled ScaleExactly(std::uint64_t Significand, int Exponent, int Power) {
     if (Power > 27) return ScaleBig(Significand, Exponent, Power);
     Num = static_cast<u128>(Significand) * Pow5.Power[Power];
     if (Binary >= 0) {
-      if (BitLength(Num) + Binary > 64) return {UINT64_MAX, false};
+      if (BitWidth(Num) + Binary > 64) return {UINT64_MAX, false};
       return {static_cast<std::uint64_t>(Num << Binary), false};
     }
     const int Shift = -Binary;
@@ -196,10 +188,10 @@ TScaled ScaleExactly(std::uint64_t Significand, int Exponent, int Power) {
   Den = Pow5.Power[-Power];
   Num = Significand;
   if (Binary >= 0) {
-    if (BitLength(Significand) + Binary > 127) return ScaleBig(Significand, Exponent, Power);
+    if (BitWidth(Significand) + Binary > 127) return ScaleBig(Significand, Exponent, Power);
     Num <<= Binary;
   } else {
-    if (BitLength(Den) - Binary > 127) return ScaleBig(Significand, Exponent, Power);
+    if (BitWidth(Den) - Binary > 127) return ScaleBig(Significand, Exponent, Power);
     Den <<= -Binary;
   }
   const u128 Whole = Num / Den;

@@ -20,7 +20,6 @@
 #include <cstring>
 
 #include "DecimalScaling.h"
-#include "ExtendedFormat.h"
 #include "FloatingPoint.h"
 #include "NumberText.h"
 
@@ -36,8 +35,6 @@ struct TPow10Table {
   }
 };
 constexpr TPow10Table Pow10;
-
-int BitLength(std::uint64_t X) { return static_cast<int>(std::bit_width(X)); }
 
 // "00" to "99", for writing two digits at a time.
 struct TDigitPairs {
@@ -114,61 +111,23 @@ constexpr TVariant DoubleVariant{15, TExtended::FromBits(0x3FFF, 0x8000000000000
 // 0.00001, the extended value nearest to it.
 constexpr TExtended SmallestFixed = TExtended::FromBits(0x3FEE, 0xA7C5AC471B478423);
 
-// The parts of a double as the unit holds it once loaded, which is exactly
-// the same value, read from the double's own bits.
-extended::TParts PartsOfDouble(double V) {
-  constexpr int DoubleBias = 1023, DoubleFractionBits = 52;
-  std::uint64_t Bits;
-  std::memcpy(&Bits, &V, sizeof Bits);
-  const int Field = static_cast<int>(Bits >> DoubleFractionBits) & 0x7FF;
-  const std::uint64_t Fraction = Bits & ((1ULL << DoubleFractionBits) - 1);
-  extended::TParts P;
-  P.Negative = (Bits >> 63) != 0;
-  if (Field == 0x7FF) {  // an infinity or a NaN
-    P.Significand = extended::LeadingBit | Fraction << 11;
-    P.BiasedExponent = extended::ExponentMask;
-    P.Exponent = P.BiasedExponent - extended::ExponentBias - extended::FractionBits;
-  } else if (Field != 0) {
-    P.Significand = extended::LeadingBit | Fraction << 11;
-    P.Exponent = Field - DoubleBias - extended::FractionBits;
-    P.BiasedExponent = Field - DoubleBias + extended::ExponentBias;
-  } else if (Fraction != 0) {  // a denormal double is a normal extended
-    const int Leading = __builtin_clzll(Fraction);
-    P.Significand = Fraction << Leading;
-    P.Exponent = 1 - DoubleBias - DoubleFractionBits - Leading;
-    P.BiasedExponent = P.Exponent + extended::ExponentBias + extended::FractionBits;
-  } else {
-    P.Significand = 0;
-    P.BiasedExponent = 0;
-    P.Exponent = 1 - extended::ExponentBias - extended::FractionBits;
-  }
-  return P;
-}
-
-// Whether the unit takes the pattern as an operand: the explicit leading
-// bit set exactly where the exponent field is not zero (a zero field with
-// the bit set, a pseudo-denormal, it still takes).
-bool UnitTakes(const extended::TParts& Value) {
-  return Value.BiasedExponent == 0 || (Value.Significand & extended::LeadingBit) != 0;
-}
-
 // Step 1's short way: a whole number whose fixed text keeps every digit (no
 // more than 15, and 14 with a "-", so that the separator would stand at 16
 // or before) is its digits; the enlargement, the rounding and the cut
 // change nothing in it. Returns the end of the text, or null.
-char* WholeNumberText(const extended::TParts& Value, char* Out) {
+char* WholeNumberText(TExtended Value, char* Out) {
   std::uint64_t Whole;
-  if (Value.Significand == 0) {
+  if (Value.Significand() == 0) {
     Whole = 0;
-  } else if (Value.Exponent >= 0) {
+  } else if (Value.Exponent() >= 0) {
     return nullptr;  // 2^63 and beyond
   } else {
-    const int Shift = -Value.Exponent;
-    if (Shift >= 64 || (Value.Significand & ((1ULL << Shift) - 1)) != 0) return nullptr;
-    Whole = Value.Significand >> Shift;
+    const int Shift = -Value.Exponent();
+    if (Shift >= 64 || (Value.Significand() & ((1ULL << Shift) - 1)) != 0) return nullptr;
+    Whole = Value.Significand() >> Shift;
   }
-  if (Whole >= Pow10.Power[Value.Negative ? 14 : 15]) return nullptr;
-  if (Value.Negative) *Out++ = '-';
+  if (Whole >= Pow10.Power[Value.Negative() ? 14 : 15]) return nullptr;
+  if (Value.Negative()) *Out++ = '-';
   return WriteDecimal(Out, Whole);
 }
 
@@ -177,31 +136,31 @@ char* WholeNumberText(const extended::TParts& Value, char* Out) {
 // i + 2, so no step can fault: the conditions need no looking at. The
 // subtraction f = A - i is exact, so f is taken straight from the bits of
 // the significand below the point.
-TExtended EnlargeFraction(TExtended A, const extended::TParts& Value, const TVariant& Variant) {
-  const int Shift = -Value.Exponent;
+TExtended EnlargeFraction(TExtended A, TExtended Value, const TVariant& Variant) {
+  const int Shift = -Value.Exponent();
   if (Shift >= 64) return fpu::Product(A, Variant.Enlarged).Result;  // i = 0, f = A
   if (Shift <= 0) return A;                                          // f = 0 from 2^63 on
   // Below 2^63: the integer part is a signed 64-bit integer, taken exactly.
   const TExtended Whole =
-      TExtended::FromInt64(static_cast<std::int64_t>(Value.Significand >> Shift));
-  const std::uint64_t FractionBits = Value.Significand & ((1ULL << Shift) - 1);
+      TExtended::FromInt64(static_cast<std::int64_t>(Value.Significand() >> Shift));
+  const std::uint64_t FractionBits = Value.Significand() & ((1ULL << Shift) - 1);
   if (FractionBits == 0) return Whole;
   // A >= 1 here, so its field less the shift that normalises f stays above 0.
   const int Leading = std::countl_zero(FractionBits);
   const TExtended Fraction = TExtended::FromBits(
-      static_cast<std::uint16_t>(Value.BiasedExponent - Leading), FractionBits << Leading);
+      static_cast<std::uint16_t>(Value.BiasedExponent() - Leading), FractionBits << Leading);
   return fpu::Sum(Whole, fpu::Product(Fraction, Variant.Enlarged).Result).Result;
 }
 
 // The scientific form of a' (Enlarged) for the value v (Value).
-char* ScientificText(const extended::TParts& Enlarged, const extended::TParts& Value,
-                     const TVariant& Variant, bool Small, char* Out) {
-  const std::uint64_t M = Enlarged.Significand;
-  const int E = Enlarged.Exponent;
+char* ScientificText(TExtended Enlarged, TExtended Value, const TVariant& Variant, bool Small,
+                     char* Out) {
+  const std::uint64_t M = Enlarged.Significand();
+  const int E = Enlarged.Exponent();
 
   // The decimal exponent: floor(log2 a') times log10(2), floored, is the
   // exponent or one less; the 15 digits of a' then settle it.
-  const long long Log2 = BitLength(M) - 1 + E;
+  const long long Log2 = static_cast<int>(std::bit_width(M)) - 1 + E;
   int Exponent = static_cast<int>((Log2 * 1292913987LL) >> 32);
   TScaled Scaled;
   for (;;) {
@@ -221,7 +180,7 @@ char* ScientificText(const extended::TParts& Enlarged, const extended::TParts& V
     Digits15 = Pow10.Power[14];
     ++Exponent;
   } else if (Variant.PowerOfTenRule && Small && Digits15 >= 999999999999997ULL &&
-             JustBelowPowerOfTen(Value.Significand, Value.Exponent, Exponent + 1)) {
+             JustBelowPowerOfTen(Value.Significand(), Value.Exponent(), Exponent + 1)) {
     Digits15 = Pow10.Power[14];
     ++Exponent;
   }
@@ -232,7 +191,7 @@ char* ScientificText(const extended::TParts& Enlarged, const extended::TParts& V
   WriteDigitsBackwards(Digits + 15, Digits15, 15);
   int Last = 14;
   while (Last > 0 && Digits[Last] == '0') --Last;
-  if (Value.Negative) *Out++ = '-';
+  if (Value.Negative()) *Out++ = '-';
   *Out++ = Digits[0];
   if (Last > 0) {
     *Out++ = FormatSettings.DecimalSeparator;
@@ -247,13 +206,13 @@ char* ScientificText(const extended::TParts& Enlarged, const extended::TParts& V
 
 // Step 4: the integer part of a'. Returns the decimals the fixed text rounds
 // at, or -1 when its 16 digits or more make the text scientific.
-int FixedDecimals(const extended::TParts& Enlarged, const TVariant& Variant) {
-  const std::uint64_t M = Enlarged.Significand;
-  const int E = Enlarged.Exponent;
+int FixedDecimals(TExtended Enlarged, const TVariant& Variant) {
+  const std::uint64_t M = Enlarged.Significand();
+  const int E = Enlarged.Exponent();
   std::uint64_t IntegerPart = 0;
   if (M != 0) {
     if (E >= 0) {
-      if (BitLength(M) + E > 54) return -1;
+      if (static_cast<int>(std::bit_width(M)) + E > 54) return -1;
       IntegerPart = M << E;
     } else if (-E < 64) {
       IntegerPart = M >> -E;
@@ -261,16 +220,16 @@ int FixedDecimals(const extended::TParts& Enlarged, const TVariant& Variant) {
   }
   if (IntegerPart >= Pow10.Power[15]) return -1;
   // Its digits, none for zero: about log10(2) per bit, then one comparison.
-  int IntegerDigits = (BitLength(IntegerPart) * 1233) >> 12;
+  int IntegerDigits = (static_cast<int>(std::bit_width(IntegerPart)) * 1233) >> 12;
   if (IntegerPart >= Pow10.Power[IntegerDigits]) ++IntegerDigits;
   return IntegerDigits == 0 ? 15 : std::min(15, Variant.Significant - IntegerDigits);
 }
 
 // Step 5: a' * 10^Decimals rounded half up. With at most 17 significant
 // digits (15 decimals below 1) it stays below 10^17 + 1.
-std::uint64_t RoundFixed(const extended::TParts& Enlarged, int Decimals) {
-  const std::uint64_t M = Enlarged.Significand;
-  const int E = Enlarged.Exponent;
+std::uint64_t RoundFixed(TExtended Enlarged, int Decimals) {
+  const std::uint64_t M = Enlarged.Significand();
+  const int E = Enlarged.Exponent();
   if (M == 0) return 0;
   if (E >= 0) return (M << E) * Pow10.Power[Decimals];
   const int Shift = -E;  // at most 80, since a' >= 0.00001
@@ -279,30 +238,29 @@ std::uint64_t RoundFixed(const extended::TParts& Enlarged, int Decimals) {
       Shift);
 }
 
-// V, taken apart into Value.
-char* Format(TExtended V, const extended::TParts& Value, const TVariant& Variant,
-             char* const Text) {
+// The text of Value under Variant.
+char* Format(TExtended Value, const TVariant& Variant, char* const Text) {
   // Step 1: an infinity has its text; a NaN fails, as the comparison of
   // step 2 would on it, and so does a pattern the unit refuses, as the
   // subtraction of step 3 would.
-  if (Value.BiasedExponent == extended::ExponentMask) {
-    if (Value.Significand == extended::LeadingBit) {
-      std::memcpy(Text, Value.Negative ? "-Inf" : "+Inf", 4);
+  if (Value.BiasedExponent() == TExtended::ExponentMask) {
+    if (Value.Significand() == TExtended::LeadingBit) {
+      std::memcpy(Text, Value.Negative() ? "-Inf" : "+Inf", 4);
       return Text + 4;
     }
     fpu::RaiseFault(fpu::InvalidBit);
   }
-  if (!UnitTakes(Value)) fpu::RaiseFault(fpu::InvalidBit);
+  if (!Value.Supported()) fpu::RaiseFault(fpu::InvalidBit);
   // A separator "0" would be stripped with the zeros after it.
   if (FormatSettings.DecimalSeparator != '0')
     if (char* End = WholeNumberText(Value, Text)) return End;
 
   // Step 2: a = |v|; zero of either sign is not small.
-  const TExtended A = Value.Negative ? -V : V;
-  const bool Small = Value.Significand != 0 && A < SmallestFixed;
+  const TExtended A = Value.Negative() ? -Value : Value;
+  const bool Small = Value.Significand() != 0 && A < SmallestFixed;
 
   // Step 3: enlarge the fraction.
-  const extended::TParts Enlarged = extended::Decompose(EnlargeFraction(A, Value, Variant));
+  const TExtended Enlarged = EnlargeFraction(A, Value, Variant);
   if (Small) return ScientificText(Enlarged, Value, Variant, true, Text);
 
   // Step 4: the integer part.
@@ -322,10 +280,10 @@ char* Format(TExtended V, const extended::TParts& Value, const TVariant& Variant
   char* const DigitsEnd = Digits + sizeof Digits;
   const char* First = WriteDigitsBackwards(DigitsEnd, Rounded, Decimals + 1);
   const int IntegerDigits = static_cast<int>(DigitsEnd - First) - Decimals;
-  const int SeparatorAt = (Value.Negative ? 1 : 0) + IntegerDigits + 1;
+  const int SeparatorAt = (Value.Negative() ? 1 : 0) + IntegerDigits + 1;
   if (SeparatorAt > 16) return ScientificText(Enlarged, Value, Variant, false, Text);
   char* Out = Text;
-  if (Value.Negative) *Out++ = '-';
+  if (Value.Negative()) *Out++ = '-';
   std::memcpy(Out, First, static_cast<size_t>(IntegerDigits));
   Out += IntegerDigits;
   *Out++ = FormatSettings.DecimalSeparator;
@@ -333,7 +291,7 @@ char* Format(TExtended V, const extended::TParts& Value, const TVariant& Variant
   Out += Decimals;
 
   int Length = static_cast<int>(Out - Text);
-  const int Cut = Value.Negative ? 17 : 16;
+  const int Cut = Value.Negative() ? 17 : 16;
   if (SeparatorAt < Cut && Length > Cut) Length = Cut;
   while (Text[Length - 1] == '0') --Length;
   if (Length == SeparatorAt) --Length;
@@ -342,14 +300,10 @@ char* Format(TExtended V, const extended::TParts& Value, const TVariant& Variant
 
 }  // namespace
 
-// Step 1 begins here: the value is taken apart.
-char* RealToText(TExtended Value, char* Out) {
-  return Format(Value, extended::Decompose(Value), ExtendedVariant, Out);
-}
+char* RealToText(TExtended Value, char* Out) { return Format(Value, ExtendedVariant, Out); }
 
-char* RealToText(double Value, char* Out) {
-  return Format(TExtended(Value), PartsOfDouble(Value), DoubleVariant, Out);
-}
+// The double exactly as the unit holds it once loaded.
+char* RealToText(double Value, char* Out) { return Format(TExtended(Value), DoubleVariant, Out); }
 
 std::string RealToText(TExtended Value) {
   char Text[MaxRealTextLength];

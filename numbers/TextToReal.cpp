@@ -181,38 +181,28 @@ bool ScanOneByOne(const std::string& Text, char D, char T, TScannedNumber& Numbe
 constexpr int LargestPower = 4932;
 constexpr int SplitPower = 4930;
 
-// Each with its reciprocal, for the quotients.
-const fpu::TDivisor* PowersOfTen() {
+const TExtended* PowersOfTen() {
   struct TTable {
-    fpu::TDivisor Power[LargestPower + 1];
+    TExtended Power[LargestPower + 1];
     TTable() {
-      TExtended P = 1.0;
-      Power[0] = fpu::TDivisor(P);
-      for (int K = 1; K <= LargestPower; ++K) Power[K] = fpu::TDivisor(P = fpu::Mul(P, 10.0));
+      Power[0] = 1.0;
+      for (int K = 1; K <= LargestPower; ++K) Power[K] = fpu::Mul(Power[K - 1], 10.0);
     }
   };
   static const TTable Table;
   return Table.Power;
 }
 
-inline const fpu::TDivisor& PowerOfTen(long long K) {
+inline TExtended PowerOfTen(long long K) {
   // Forming a power beyond the table overflows on the step past 10^4932.
   if (K > LargestPower) fpu::RaiseFault(fpu::OverflowBit);
   return PowersOfTen()[K];
 }
 
-// N has at most 255 digits, so it stays below 10^255: its product with a
-// power up to 10^4000 and any quotient by a power stay inside the extended
-// range, and no operand is ever an infinity or a NaN. Only the larger
-// products, and every product of the second step, can fault; they alone pay
-// for the checked multiplication; the others leave the conditions unread.
-constexpr long long LargestSafeProduct = 4000;
-
-inline TExtended ApplyPower(TExtended N, long long Net, bool MayOverflow) {
-  if (Net < 0) return fpu::Quotient(N, PowerOfTen(-Net)).Result;
-  if (!MayOverflow && Net <= LargestSafeProduct)
-    return fpu::Product(N, PowerOfTen(Net).Value()).Result;
-  return fpu::Mul(N, PowerOfTen(Net).Value());
+// N times 10^Net, or over 10^-Net, rounded once. A product may overflow; a
+// quotient of N (below 10^255) by a power of at least 1 never faults.
+inline TExtended ApplyPower(TExtended N, long long Net) {
+  return Net < 0 ? fpu::Div(N, PowerOfTen(-Net)) : fpu::Mul(N, PowerOfTen(Net));
 }
 
 TExtended Scale(const TScannedNumber& Number) {
@@ -224,10 +214,9 @@ TExtended Scale(const TScannedNumber& Number) {
   const long long Net = Number.Exponent - Number.AfterPoint;
   const long long Magnitude = Net < 0 ? -Net : Net;
   if (Net == 0) return Value;
-  if (Magnitude <= SplitPower) return ApplyPower(Value, Net, false);
+  if (Magnitude <= SplitPower) return ApplyPower(Value, Net);
   const long long Sign = Net < 0 ? -1 : 1;
-  return ApplyPower(ApplyPower(Value, Sign * SplitPower, true), Sign * (Magnitude - SplitPower),
-                    true);
+  return ApplyPower(ApplyPower(Value, Sign * SplitPower), Sign * (Magnitude - SplitPower));
 }
 
 }  // namespace
