@@ -3,9 +3,7 @@
 
 #include <QLayout>
 #include <QPainter>
-#include <QStyle>
 #include <QStyleOption>
-#include <cstring>
 
 namespace {
 
@@ -101,12 +99,10 @@ void TLabel::showEvent(QShowEvent* Event) {
 }
 
 bool TLabel::PaintsPlainLine() const {
-  // Qt's own plain styles draw an enabled label's text with its palette's
-  // pen and nothing else; every other style, a style sheet and a disabled
-  // label may draw it otherwise.
-  const char* Style = style()->metaObject()->className();
-  return isEnabled() &&
-         (std::strcmp(Style, "QFusionStyle") == 0 || std::strcmp(Style, "QWindowsStyle") == 0);
+  // QLabel paints a plain line with the style's item text, which is the text
+  // in the pen of the palette's colour for the label's state; a style sheet
+  // may give the text a colour, a shadow or a background of its own.
+  return !testAttribute(Qt::WA_StyleSheet);
 }
 
 void TLabel::paintEvent(QPaintEvent* Event) {

@@ -39,8 +39,8 @@ class TLabel : public QLabel {
   // The caption laid out on one line in the label's font, if it is text
   // that QLabel would lay out the same way (else QLabel does it all).
   const QTextLayout* CaptionLayout();
-  // Whether QLabel would paint the caption as nothing but its laid-out line
-  // in the palette's pen.
+  // Whether QLabel would paint a plain line as nothing but its laid-out
+  // line in the palette's pen: no style sheet styles the label.
   bool PaintsPlainLine() const;
 
   QString SizedText_;  // the caption and font the size was made for

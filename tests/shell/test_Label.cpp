@@ -134,6 +134,10 @@ TEST(Label, PaintsItsCaptionPixelForPixelAsQLabelDoes) {
     Plain->resize(Label->size());
     EXPECT_EQ(Label->size(), SizeFor(*Label));
     EXPECT_EQ(Painted(Ours), Painted(Theirs));
+    // Disabled, in the palette's disabled colour.
+    Label->setEnabled(false);
+    Plain->setEnabled(false);
+    EXPECT_EQ(Painted(Ours), Painted(Theirs)) << "disabled";
   }
 }
 
