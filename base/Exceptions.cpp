@@ -36,8 +36,9 @@ std::vector<void*> StackTraceFrom(const void* Site) {
 }
 
 Exception::Exception(std::string Message) : Message_(std::move(Message)) {
-  // The trace is only ever read by the debug log; without one, taking it
-  // would cost three times the rest of the failure's way to the box.
+  // The trace is only ever read by the debug log; without one none is
+  // taken, as walking the stack is the slowest step of a failure's way to
+  // the box.
   if (!DebugLogIsOpen()) return;
   // The failure classes' own constructors are always inlined into the place
   // that makes the failure, so this constructor returns right there, unless

@@ -75,8 +75,7 @@ TExtended Stored(mpfr_srcptr From) {
 
 // The value nearest to the exact arctangent, by MPFR at 64 bits, rounded
 // to nearest with ties to even in the extended exponent range, denormals
-// included: the same on every machine. (The x87 unit's own instruction is
-// one unit in the last place off for about one argument in a hundred.)
+// included: the same on every machine.
 TExtended ArcTan2(TExtended Y, TExtended X) {
   // A NaN or a refused pattern goes through as through any other operation.
   if (!Y.Supported() || !X.Supported() || Y.IsNaN() || X.IsNaN()) return Checked(Sum(Y, X));

@@ -10,9 +10,16 @@
 // the caller can happen. The arithmetic is integer code, so the order of
 // faults and visible effects is the order of the source on every machine.
 //
-//   TExtended T = Div(Sub(M, P), Add(Mul(P, M), 1.0));
-//   double Stored = StoreDouble(T);      // EOverflow if beyond the double range
-//   int64_t Pixel = RoundToInt64(Stored);// EInvalidOp outside [-2^63, 2^63)
+// So each checked operation whose fault must come before another's is a
+// statement of its own: the order in which a call's arguments are evaluated
+// is unspecified, so in Div(Sub(M, P), Add(Mul(P, M), 1.0)) either
+// argument's fault may come first. The Enter command's failures depend on
+// which step fails first.
+//
+//   const TExtended Rise = Sub(M, P);
+//   const TExtended Run = Add(Mul(P, M), 1.0);
+//   double T = StoreDouble(Div(Rise, Run));  // EOverflow beyond the double range
+//   int64_t Pixel = RoundToInt64(T);         // EInvalidOp outside [-2^63, 2^63)
 
 #include <cstdint>
 

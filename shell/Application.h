@@ -14,6 +14,9 @@
 // into the loop. Both hand it to HandleException.
 //
 //   int main(int argc, char** argv) {
+//     OpenClosedStandardDescriptors();
+//     if (const std::optional<int> Exit = HandleCommandLine(argc, argv)) return *Exit;
+//     CheckFreeDescriptors(argc, argv);
 //     fpu::InitFloatingPoint();
 //     ReadFormatSettings();
 //     TApplication App(argc, argv);
