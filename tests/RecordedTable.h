@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "Exceptions.h"
+#include "CaughtFailure.h"
 
 namespace recorded {
 
@@ -66,24 +66,14 @@ inline std::string Join(const std::vector<std::string>& Fields) {
   return Line;
 }
 
-// The class and message of a failure, as one field.
-inline std::string FailureField(std::exception_ptr E) {
-  try {
-    std::rethrow_exception(E);
-  } catch (const EDivByZero& X) {
-    return "EDivByZero:" + X.Message();
-  } catch (const EOverflow& X) {
-    return "EOverflow:" + X.Message();
-  } catch (const EInvalidOp& X) {
-    return "EInvalidOp:" + X.Message();
-  } catch (const EConvertError& X) {
-    return "EConvertError:" + Escape(X.Message());
-  } catch (const Exception& X) {
-    return "Exception:" + X.Message();
-  } catch (...) {
-    return "?";
-  }
+// The class and message of a failure, as one field; the message of a text
+// that is not a number holds that text, escaped.
+inline std::string FailureField(const TCaughtFailure& Failure) {
+  if (Failure.Class == "?") return "?";
+  return Failure.Class + ":" +
+         (Failure.Class == "EConvertError" ? Escape(Failure.Message) : Failure.Message);
 }
+inline std::string FailureField(std::exception_ptr E) { return FailureField(Describe(E)); }
 
 inline std::string Hex(std::uint64_t V, int Digits) {
   char Text[17];

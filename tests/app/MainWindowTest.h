@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Shared by the tests of the main window: a fresh Form1, shown and active,
-// with the number settings as the program starts, and the paint box as the
-// window shows it.
+// with the number settings as the program starts; the failures that escape
+// its commands, caught as the application would report them; the fields
+// typed and Enter clicked; and the paint box as the window shows it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +12,12 @@
 #include <QSize>
 #include <QString>
 #include <QTest>
+#include <exception>
 #include <memory>
+#include <vector>
 
 #include "Application.h"
+#include "CaughtFailure.h"
 #include "NumberText.h"
 #include "QtTestMain.h"
 #include "Unit1.h"
@@ -28,9 +32,21 @@ inline QImage PaintBoxOf(TForm1& Form) {
       .convertToFormat(QImage::Format_ARGB32);
 }
 
+// The four fields of Form typed in, then a click on Enter.
+inline void TypeAndEnter(TForm1& Form, const QString& M, const QString& K, const QString& P,
+                         const QString& Q) {
+  Form.Edit1->setText(M);
+  Form.Edit2->setText(K);
+  Form.Edit3->setText(P);
+  Form.Edit4->setText(Q);
+  Form.Button1->click();
+}
+
 class TMainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    Failures.clear();
+    Application->OnException = [this](std::exception_ptr E) { Failures.push_back(Describe(E)); };
     FormatSettings = TFormatSettings{};
     Form = std::make_unique<TForm1>();
     Form1 = Form.get();
@@ -41,20 +57,18 @@ class TMainWindowTest : public ::testing::Test {
   void TearDown() override {
     Form1 = nullptr;
     Form.reset();
+    Application->OnException = nullptr;
   }
 
   TForm1& F() { return *Form; }
-  // The four fields typed into Form, then a click on Enter.
-  static void Enter(TForm1& Form, const char* M, const char* K, const char* P, const char* Q) {
-    Form.Edit1->setText(QString::fromUtf8(M));
-    Form.Edit2->setText(QString::fromUtf8(K));
-    Form.Edit3->setText(QString::fromUtf8(P));
-    Form.Edit4->setText(QString::fromUtf8(Q));
-    Form.Button1->click();
+  void Enter(const QString& M, const QString& K, const QString& P, const QString& Q) {
+    TypeAndEnter(*Form, M, K, P, Q);
   }
   QImage PaintBox() { return PaintBoxOf(*Form); }
 
   std::unique_ptr<TForm1> Form;
+  // The failures that escaped a command, in order.
+  std::vector<TCaughtFailure> Failures;
 };
 
 // The main of a test program of the main window: the tests run under one

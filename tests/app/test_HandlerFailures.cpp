@@ -21,6 +21,7 @@
 #include "DebugLog.h"
 #include "Exceptions.h"
 #include "FloatingPoint.h"
+#include "MainWindowTest.h"
 #include "NumberText.h"
 #include "QtTestMain.h"
 #include "Unit1.h"
@@ -76,11 +77,7 @@ class HandlerFailures : public ::testing::Test {
   void ExpectAWorkingWindow() {
     EXPECT_FALSE(App->Terminated());
     EXPECT_FALSE(App->Handling());
-    Form1->Edit1->setText("2");
-    Form1->Edit2->setText("1");
-    Form1->Edit3->setText("1");
-    Form1->Edit4->setText("3");
-    Form1->Button1->click();
+    TypeAndEnter(*Form1, "2", "1", "1", "3");
     EXPECT_EQ(Form1->Label5->Caption(), "Угол между прямыми(рад): 0.32175055439664");
     Control->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(Control, Qt::Key_A);
@@ -150,13 +147,7 @@ TEST_F(HandlerFailures, TheEnterCommandRunsWithTheProgramsControlWord) {
   std::vector<std::uint16_t> Seen;
   QObject::connect(Form1->Button1, &QAbstractButton::pressed,
                    [&] { Seen.push_back(fpu::ControlWord()); });
-  const auto Enter = [](const char* M) {
-    Form1->Edit1->setText(M);
-    Form1->Edit2->setText("1");
-    Form1->Edit3->setText("1");
-    Form1->Edit4->setText("3");
-    Form1->Button1->click();
-  };
+  const auto Enter = [](const char* M) { TypeAndEnter(*Form1, M, "1", "1", "3"); };
   Enter("2");
   {
     TBoxWatcher Watcher([](QDialog* Box) { Button(Box, "OK")->click(); });

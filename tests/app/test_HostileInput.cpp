@@ -44,13 +44,15 @@ QString Joined(QString Text) { return Text.remove(u'\n'); }
 
 class HostileInput : public TMainWindowTest {
  protected:
+  void SetUp() override {
+    TMainWindowTest::SetUp();
+    // The failures come to the error box, as in the program.
+    Application->OnException = nullptr;
+  }
+
   // Fills the fields, clicks "Enter" and, if the error box comes, notes what
   // it shows and answers it with OK.
   std::optional<Box> Enter(const QString& M, const QString& K, const QString& P, const QString& Q) {
-    F().Edit1->setText(M);
-    F().Edit2->setText(K);
-    F().Edit3->setText(P);
-    F().Edit4->setText(Q);
     std::optional<Box> Seen;
     QTimer Watch;
     Watch.setInterval(1);
@@ -65,7 +67,7 @@ class HostileInput : public TMainWindowTest {
       Ok->click();
     });
     Watch.start();
-    F().Button1->click();
+    TypeAndEnter(F(), M, K, P, Q);
     Watch.stop();
     return Seen;
   }

@@ -30,29 +30,9 @@ namespace {
 
 class NoDrawingSurface : public TMainWindowTest {
  protected:
-  void SetUp() override {
-    Application->OnException = [this](std::exception_ptr E) {
-      try {
-        std::rethrow_exception(E);
-      } catch (const EOutOfResources& X) {
-        Failures.push_back(X.Message());
-      } catch (...) {
-        Failures.push_back("another failure");
-      }
-    };
-    TMainWindowTest::SetUp();
-  }
   void TearDown() override {
     TMainWindowTest::TearDown();
-    Application->OnException = nullptr;
     NoSurface = false;
-  }
-  void Enter() {
-    F().Edit1->setText("2");
-    F().Edit2->setText("1");
-    F().Edit3->setText("1");
-    F().Edit4->setText("3");
-    F().Button1->click();
   }
   static bool Drawn(const QImage& Box) {
     for (int Y = 0; Y < Box.height(); ++Y)
@@ -60,13 +40,14 @@ class NoDrawingSurface : public TMainWindowTest {
         if (Box.pixel(X, Y) == 0xFF008000 || Box.pixel(X, Y) == 0xFFFF0000) return true;
     return false;
   }
-  std::vector<std::string> Failures;
 };
 
 TEST_F(NoDrawingSurface, TheCommandFailsBeforeItDrawsOrWritesAnything) {
   NoSurface = true;
-  Enter();
-  ASSERT_EQ(Failures, std::vector<std::string>{"Error creating device context for Form1.TForm1"});
+  Enter("2", "1", "1", "3");
+  const TCaughtFailure NoSurfaceFailure{"EOutOfResources",
+                                        "Error creating device context for Form1.TForm1"};
+  ASSERT_EQ(Failures, std::vector<TCaughtFailure>{NoSurfaceFailure});
   EXPECT_TRUE(F().PaintBox1->Drawing().isNull());
   EXPECT_FALSE(Drawn(PaintBox()));
   EXPECT_EQ(F().Label5->Caption(), "Label5");
@@ -75,7 +56,7 @@ TEST_F(NoDrawingSurface, TheCommandFailsBeforeItDrawsOrWritesAnything) {
   // Once the surface can be made, the same command draws and writes.
   NoSurface = false;
   Failures.clear();
-  Enter();
+  Enter("2", "1", "1", "3");
   EXPECT_TRUE(Failures.empty());
   EXPECT_TRUE(Drawn(PaintBox()));
   EXPECT_EQ(F().Label5->Caption(), "Угол между прямыми(рад): 0.32175055439664");

@@ -139,32 +139,19 @@ constexpr const char* TablePath = RECORDED_ENTER;
 
 class RecordedEnter : public TMainWindowTest {
  protected:
-  void SetUp() override {
-    Application->OnException = [this](std::exception_ptr E) {
-      Failure = recorded::FailureField(E);
-    };
-    TMainWindowTest::SetUp();
-  }
-  void TearDown() override {
-    TMainWindowTest::TearDown();
-    Application->OnException = nullptr;
-  }
-
   // The fields, the texts and failure after the click, and the cuts.
   std::string Click(const std::vector<std::string>& Fields) {
-    TEdit* Edits[] = {F().Edit1, F().Edit2, F().Edit3, F().Edit4};
-    for (int I = 0; I < 4; ++I) Edits[I]->setText(QString::fromStdString(Fields[I]));
-    Failure = "-";
+    Failures.clear();
     Cuts.clear();
-    F().Button1->click();
+    Enter(QString::fromStdString(Fields[0]), QString::fromStdString(Fields[1]),
+          QString::fromStdString(Fields[2]), QString::fromStdString(Fields[3]));
+    const std::string Failure = Failures.empty() ? "-" : recorded::FailureField(Failures.back());
     std::string Lines;
     for (const std::string& Cut : Cuts) Lines += (Lines.empty() ? "" : " ") + Cut;
     return recorded::Join({Escape(Fields[0]), Escape(Fields[1]), Escape(Fields[2]),
                            Escape(Fields[3]), F().Label5->Caption(), F().Label6->Caption(), Failure,
                            Lines.empty() ? "-" : Lines});
   }
-
-  std::string Failure;
 };
 
 TEST_F(RecordedEnter, EveryClickAsRecorded) {

@@ -28,45 +28,8 @@ namespace {
 
 constexpr QRgb Green = 0xFF008000, Red = 0xFFFF0000;
 
-// The class and message of a failure that escaped a click.
-struct Failure {
-  std::string Class;
-  std::string Message;
-};
-
-Failure Describe(std::exception_ptr E) {
-  try {
-    std::rethrow_exception(E);
-  } catch (const EDivByZero& X) {
-    return {"EDivByZero", X.Message()};
-  } catch (const EOverflow& X) {
-    return {"EOverflow", X.Message()};
-  } catch (const EInvalidOp& X) {
-    return {"EInvalidOp", X.Message()};
-  } catch (const EConvertError& X) {
-    return {"EConvertError", X.Message()};
-  } catch (const Exception& X) {
-    return {"Exception", X.Message()};
-  } catch (...) {
-    return {"?", ""};
-  }
-}
-
 class MainWindow : public TMainWindowTest {
  protected:
-  void SetUp() override {
-    Failures.clear();
-    Application->OnException = [this](std::exception_ptr E) { Failures.push_back(Describe(E)); };
-    TMainWindowTest::SetUp();
-  }
-  void TearDown() override {
-    TMainWindowTest::TearDown();
-    Application->OnException = nullptr;
-  }
-
-  using TMainWindowTest::Enter;
-  void Enter(const char* M, const char* K, const char* P, const char* Q) { Enter(F(), M, K, P, Q); }
-
   // Where in the paint box the colour C shows.
   static std::vector<QPoint> Where(const QImage& Image, QRgb C) {
     std::vector<QPoint> Found;
@@ -95,8 +58,6 @@ class MainWindow : public TMainWindowTest {
   void Key(int K, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(K), Mods);
   }
-
-  std::vector<Failure> Failures;
 };
 
 // --- the window as it opens ------------------------------------------------
@@ -432,7 +393,7 @@ TEST_F(MainWindow, OrdinatesRoundHalfToEvenAndFarOnesNeverWrapIntoView) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.K);
     auto Fresh = std::make_unique<TForm1>();
-    Enter(*Fresh, "0", C.K, "0", "1000");
+    TypeAndEnter(*Fresh, "0", C.K, "0", "1000");
     EXPECT_TRUE(Failures.empty());
     const QImage Box = PaintBoxOf(*Fresh);
     EXPECT_EQ(Where(Box, Green), C.Row ? Row(*C.Row, 0, 99) : std::vector<QPoint>{});
@@ -502,7 +463,7 @@ TEST_F(MainWindow, PerpendicularLinesAndEveryOtherPairGetTheirAngle) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.M) + " " + C.P);
     auto Fresh = std::make_unique<TForm1>();
-    Enter(*Fresh, C.M, C.K, C.P, C.Q);
+    TypeAndEnter(*Fresh, C.M, C.K, C.P, C.Q);
     EXPECT_TRUE(Failures.empty());
     Failures.clear();
     EXPECT_EQ(Fresh->Label5->Caption(), std::string("Угол между прямыми(рад): ") + C.Angle);
@@ -533,7 +494,7 @@ TEST_F(MainWindow, LinesFarOutsideTheBoxAreDrawnWhereTheyRun) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     auto Fresh = std::make_unique<TForm1>();
-    Enter(*Fresh, C.M, C.K, "0", "1000");
+    TypeAndEnter(*Fresh, C.M, C.K, "0", "1000");
     EXPECT_TRUE(Failures.empty());
     Failures.clear();
     EXPECT_NE(Fresh->Label5->Caption(), "Label5");
@@ -564,7 +525,7 @@ TEST_F(MainWindow, EachFailureLeavesWhatTheStepsBeforeItDid) {
   struct {
     const char* Name;
     const char *M, *K, *P, *Q;
-    Failure Expected;
+    TCaughtFailure Expected;
     bool GreenDrawn, RedDrawn, AngleShown;
     TColor Pen;  // the pen's colour afterwards
     // clang-format off
@@ -590,7 +551,7 @@ TEST_F(MainWindow, EachFailureLeavesWhatTheStepsBeforeItDid) {
     SCOPED_TRACE(C.Name);
     Failures.clear();
     auto Fresh = std::make_unique<TForm1>();
-    Enter(*Fresh, C.M, C.K, C.P, C.Q);
+    TypeAndEnter(*Fresh, C.M, C.K, C.P, C.Q);
     ASSERT_EQ(Failures.size(), 1u);
     EXPECT_EQ(Failures[0].Class, C.Expected.Class);
     EXPECT_EQ(Failures[0].Message, C.Expected.Message);

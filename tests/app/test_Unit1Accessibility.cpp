@@ -29,15 +29,6 @@ const std::string Crossing = "Прямые не являютcя параллел
 
 class ScreenReader : public TMainWindowTest {
  protected:
-  void SetUp() override {
-    Application->OnException = [this](std::exception_ptr) { ++Failures; };
-    TMainWindowTest::SetUp();
-  }
-  void TearDown() override {
-    TMainWindowTest::TearDown();
-    Application->OnException = nullptr;
-  }
-
   static QString Text(QObject* Object, QAccessible::Text What) {
     QAccessibleInterface* A = QAccessible::queryAccessibleInterface(Object);
     return A ? A->text(What) : QString("(none)");
@@ -45,8 +36,6 @@ class ScreenReader : public TMainWindowTest {
   static std::string Description(QObject* Object) {
     return Text(Object, QAccessible::Description).toStdString();
   }
-
-  int Failures = 0;
 };
 
 TEST_F(ScreenReader, TheWindowIsAWindowNamedForm1) {
@@ -98,7 +87,7 @@ TEST_F(ScreenReader, TheDrawingIsAPictureThatSaysWhichLinesItShows) {
   };
   for (const auto& C : Cases) {
     TForm1 Fresh;
-    Enter(Fresh, C.M, C.K, C.P, C.Q);
+    TypeAndEnter(Fresh, C.M, C.K, C.P, C.Q);
     EXPECT_EQ(Description(Fresh.PaintBox1), C.Lines) << C.M << " " << C.K;
   }
 
@@ -106,14 +95,14 @@ TEST_F(ScreenReader, TheDrawingIsAPictureThatSaysWhichLinesItShows) {
   FormatSettings.DecimalSeparator = ',';
   FormatSettings.ThousandSeparator = '.';
   TForm1 Comma;
-  Enter(Comma, "0,5", "1,5", "2", "0");
+  TypeAndEnter(Comma, "0,5", "1,5", "2", "0");
   EXPECT_EQ(Description(Comma.PaintBox1), "зелёная прямая y = 0,5x + 1,5, красная прямая y = 2x");
 }
 
 TEST_F(ScreenReader, TheDrawingSaysWhatTheCommandsLeftInIt) {
   // Lines stay from one command to the next.
-  Enter(F(), "2", "1", "1", "3");
-  Enter(F(), "0", "5", "0", "6");
+  Enter("2", "1", "1", "3");
+  Enter("0", "5", "0", "6");
   EXPECT_EQ(Description(F().PaintBox1),
             "зелёная прямая y = 5, красная прямая y = 6; прямые прежних команд остаются");
 
@@ -128,16 +117,16 @@ TEST_F(ScreenReader, TheDrawingSaysWhatTheCommandsLeftInIt) {
   };
   for (const auto& C : Failing) {
     TForm1 Fresh;
-    Failures = 0;
-    Enter(Fresh, C.M, C.K, C.P, C.Q);
-    EXPECT_EQ(Failures, 1) << C.Name;
+    Failures.clear();
+    TypeAndEnter(Fresh, C.M, C.K, C.P, C.Q);
+    EXPECT_EQ(Failures.size(), 1u) << C.Name;
     EXPECT_EQ(Description(Fresh.PaintBox1), C.Lines) << C.Name;
   }
 }
 
 TEST_F(ScreenReader, TheResultsReachTheReaderThroughTheButtonAndTheLabels) {
   EXPECT_EQ(Description(F().Button1), "");
-  Enter(F(), "2", "1", "1", "3");
+  Enter("2", "1", "1", "3");
   ASSERT_EQ(QApplication::focusWidget(), F().Button1);
   EXPECT_EQ(Description(F().Button1), Angle + "\n" + Crossing);
   EXPECT_EQ(Text(F().Label5, QAccessible::Name).toStdString(), Angle);
@@ -145,10 +134,10 @@ TEST_F(ScreenReader, TheResultsReachTheReaderThroughTheButtonAndTheLabels) {
 
   // Parallel lines, and a failure after the angle: the button says what the
   // labels show.
-  Enter(F(), "1", "0", "1", "5");
+  Enter("1", "0", "1", "5");
   EXPECT_EQ(Description(F().Button1), "Угол между прямыми(рад): 0\nПрямые параллельны");
   TForm1 Fresh;
-  Enter(Fresh, "1e-300", "0", "0", "1e10");
+  TypeAndEnter(Fresh, "1e-300", "0", "0", "1e10");
   EXPECT_EQ(Description(Fresh.Button1), Fresh.Label5->Caption() + "\nLabel5");
   EXPECT_NE(Fresh.Label5->Caption(), "Label5");
 }
@@ -173,11 +162,11 @@ TEST_F(ScreenReader, TheEndOfACommandAnnouncesBothResultsOnce) {
   };
   for (const auto& C : Commands) {
     TShowings Shown(F().Results);
-    Enter(F(), C.M, C.K, C.P, C.Q);
+    Enter(C.M, C.K, C.P, C.Q);
     EXPECT_EQ(Shown.Names, C.Heard) << C.M;
     EXPECT_EQ(QApplication::focusWidget(), F().Button1);
   }
-  EXPECT_EQ(Failures, 2);
+  EXPECT_EQ(Failures.size(), 2u);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window after a sequence of Enter commands shows, pixel for pixel,
-// what painting it afresh shows: the repaint after each command paints only
-// what changed (the labels reuse what they painted before), and nothing of
-// an earlier command's paint may show through.
+// what painting it afresh shows: the repaint after each command leaves
+// nothing of an earlier command's captions showing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -32,8 +31,6 @@ class MainWindowRepaint : public TMainWindowTest {
 };
 
 TEST_F(MainWindowRepaint, ShowsAfterEveryCommandWhatAFreshPaintShows) {
-  // A command that fails would stop at its box; none of these does.
-  Application->OnException = [](std::exception_ptr) { ADD_FAILURE() << "the command failed"; };
   struct TFields {
     std::string M, K, P, Q;
   };
@@ -51,11 +48,10 @@ TEST_F(MainWindowRepaint, ShowsAfterEveryCommandWhatAFreshPaintShows) {
   ASSERT_EQ(Shown(), Fresh());
   for (const TFields& Fields : Commands) {
     SCOPED_TRACE(Fields.M + " " + Fields.K + " " + Fields.P + " " + Fields.Q);
-    F().Edit1->SetText(Fields.M);
-    F().Edit2->SetText(Fields.K);
-    F().Edit3->SetText(Fields.P);
-    F().Edit4->SetText(Fields.Q);
-    F().Button1->click();
+    Enter(QString::fromStdString(Fields.M), QString::fromStdString(Fields.K),
+          QString::fromStdString(Fields.P), QString::fromStdString(Fields.Q));
+    // None of these commands fails.
+    ASSERT_TRUE(Failures.empty());
     const QImage Now = Shown();
     ASSERT_EQ(Now, Fresh());
   }

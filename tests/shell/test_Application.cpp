@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Application.h"
+#include "CaughtFailure.h"
 #include "Controls.h"
 #include "DebugLog.h"
 #include "Exceptions.h"
@@ -187,19 +188,13 @@ TEST(Run, ShowsTheMainWindowWithTheFocusOnTheButtonAndEndsWhenItIsClosed) {
 
 TEST(DeliverMessage, HandsAnEscapingFailureOnAndFinishesNormally) {
   TApplication App(Argc, Argv);
-  std::string Seen;
-  App.OnException = [&](std::exception_ptr E) {
-    try {
-      std::rethrow_exception(E);
-    } catch (const Exception& X) {
-      Seen = X.Message();
-    }
-  };
+  TCaughtFailure Seen;
+  App.OnException = [&](std::exception_ptr E) { Seen = Describe(E); };
   bool After = false;
   App.DeliverMessage([] { throw EConvertError("\"x\" is an invalid float"); });
   After = true;
   EXPECT_TRUE(After);
-  EXPECT_EQ(Seen, "\"x\" is an invalid float");
+  EXPECT_EQ(Seen, (TCaughtFailure{"EConvertError", "\"x\" is an invalid float"}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A label on the window repaints only the part of its caption that changed,
-// copying the rest from its last paint: what the window shows must be, pixel
-// for pixel, what painting it afresh shows, whatever the captions before.
+// A label on the window, repainted after each new caption, shows pixel for
+// pixel what painting the window afresh shows, whatever the captions before
+// it and whatever lies under it: no glyph of an old caption is left behind.
 #include <gtest/gtest.h>
 
 #include <QApplication>
