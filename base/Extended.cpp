@@ -150,6 +150,8 @@ TOutcome<TExtended> AddNumbers(TExtended A, TExtended B) {
 
 }  // namespace
 
+// The sum of the two significands at one scale, with a sticky bit for what
+// the smaller loses below it, rounded once.
 TOutcome<TExtended> Sum(TExtended A, TExtended B) {
   TOutcome<TExtended> Out;
   if (NaNOperands(A, B, Out)) return Out;
@@ -170,6 +172,7 @@ TOutcome<TExtended> Product(TExtended A, TExtended B) {
     if (A.IsZero() || B.IsZero()) return {DefaultNaN, InvalidBit};
     return {Infinity(Negative), 0};
   }
+  // The product of the significands, exact in 128 bits, rounded once.
   const TFinite X = Unpack(A), Y = Unpack(B);
   return Round(Negative, static_cast<u128>(X.Significand) * Y.Significand, X.Exponent + Y.Exponent,
                false);
@@ -218,7 +221,8 @@ TOutcome<double> ToDouble(TExtended V) {
   if (V.IsInfinity()) return {std::bit_cast<double>(InfinityBits), 0};
   const TFinite X = Unpack(V);
   if (X.Significand == 0) return {std::bit_cast<double>(Sign), 0};
-  // 53 bits, the lowest at 2^-1074 or above.
+  // Rounded once to nearest, ties to even, at 53 bits with the lowest at
+  // 2^-1074 or above (the double denormals' grid).
   const TRounded R = RoundBits(X.Significand, X.Exponent, false, 53, -1074);
   if (R.Kept == 0) return {std::bit_cast<double>(Sign), 0};
   if (!(R.Kept >> 52)) return {std::bit_cast<double>(Sign | R.Kept), 0};  // a denormal
@@ -239,7 +243,8 @@ TOutcome<std::int64_t> ToInt64(TExtended V) {
       return {Indefinite, InvalidBit};
     Magnitude = static_cast<u128>(X.Significand) << X.Exponent;
   } else {
-    // The lowest kept bit is 2^0; what is above it has at most 63 bits, so
+    // Rounded once to nearest, ties to even, on the integers: the lowest
+    // kept bit is 2^0; what is above it has at most 63 bits, so
     // the rounding cannot carry out of 64.
     Magnitude = RoundBits(X.Significand, X.Exponent, false, 128, 0).Kept;
   }

@@ -157,9 +157,9 @@ class TExtended {
   static constexpr TExtended FromMagnitude(bool Negative, std::uint64_t M) {
     if (M == 0) return FromBits(Negative ? SignBit : 0, 0);
     const int Leading = std::countl_zero(M);
-    return FromBits(
-        static_cast<std::uint16_t>((Negative ? SignBit : 0) | (ExponentBias + 63 - Leading)),
-        M << Leading);
+    return FromBits(static_cast<std::uint16_t>((Negative ? SignBit : 0) |
+                                               (ExponentBias + FractionBits - Leading)),
+                    M << Leading);
   }
 
   static constexpr TExtended FromDouble(double V) {

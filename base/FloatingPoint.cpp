@@ -43,9 +43,7 @@ void Load(mpfr_ptr To, TExtended V) {
   } else if (V.Significand() == 0) {
     mpfr_set_zero(To, V.Negative() ? -1 : 1);
   } else {
-    const int Exponent =
-        (V.BiasedExponent() ? V.BiasedExponent() : 1) - TExtended::ExponentBias - 63;
-    mpfr_set_uj_2exp(To, V.Significand(), Exponent, MPFR_RNDN);
+    mpfr_set_uj_2exp(To, V.Significand(), V.Exponent(), MPFR_RNDN);
     if (V.Negative()) mpfr_neg(To, To, MPFR_RNDN);
   }
 }
