@@ -6,15 +6,15 @@
 //
 //   build/bench/bench_Enter --benchmark_repetitions=9 --benchmark_report_aggregates_only
 //
-// --clicks=N makes every benchmark run exactly N clicks, for counting
-// instructions with callgrind (the same count before and after a change;
-// the difference of two counts leaves the first clicks' warm-up out):
+// --clicks=N makes the two click benchmarks run exactly N clicks, for
+// counting instructions with callgrind (the difference of the counts of two
+// numbers of clicks leaves the first clicks' warm-up out):
 //
 //   valgrind --tool=callgrind --toggle-collect='QAbstractButton::click()'
 //     --toggle-collect='(anonymous namespace)::RepaintAfterClick()'
-//     build/bench/bench_Enter --clicks=400 --benchmark_filter=ClickAndRepaint
+//     build/bench/bench_Enter --clicks=300 --benchmark_filter='^BM_ClickAndRepaint/'
 //
-// (one command line).
+// (one command line; the benchmark's name carries its iterations).
 //
 // Every click has new numbers in the fields, so both captions change; the
 // fields are typed in, and the window brought up to date, outside the
