@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -21,6 +20,12 @@
 using namespace fpu;
 
 namespace {
+
+double DoubleBits(std::uint64_t Bits) {
+  double D;
+  std::memcpy(&D, &Bits, sizeof D);
+  return D;
+}
 
 // --- The reference ----------------------------------------------------------
 
@@ -81,13 +86,12 @@ TOutcome<TExtended> Reference(TMpfrOperation Operation, TExtended A, TExtended B
 }
 
 TOutcome<double> ReferenceToDouble(TExtended V) {
-  if (!V.Supported()) return {std::bit_cast<double>(0xFFF8000000000000ULL), InvalidBit};
+  if (!V.Supported()) return {DoubleBits(0xFFF8000000000000ULL), InvalidBit};
   if (V.IsNaN()) {
     // The sign and the payload's upper 52 bits, quiet.
     const std::uint64_t Bits = (V.Negative() ? 1ULL << 63 : 0) | 0x7FF8000000000000ULL |
                                ((V.Significand() >> 11) & ((1ULL << 52) - 1));
-    return {std::bit_cast<double>(Bits),
-            static_cast<std::uint16_t>(Signalling(V) ? InvalidBit : 0)};
+    return {DoubleBits(Bits), static_cast<std::uint16_t>(Signalling(V) ? InvalidBit : 0)};
   }
   // Rounded to 53 bits in MPFR's own range, then brought into the double
   // range (the smallest denormal 2^-1074, the largest value below 2^1024).

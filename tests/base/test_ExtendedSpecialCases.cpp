@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +22,11 @@ namespace {
 constexpr TExtended Bits(std::uint16_t SignExponent, std::uint64_t Significand) {
   return TExtended::FromBits(SignExponent, Significand);
 }
-double DoubleBits(std::uint64_t B) { return std::bit_cast<double>(B); }
+double DoubleBits(std::uint64_t B) {
+  double D;
+  std::memcpy(&D, &B, sizeof D);
+  return D;
+}
 TExtended Quiet(TExtended V) {
   return Bits(V.SignExponent(), V.Significand() | TExtended::QuietBit);
 }
