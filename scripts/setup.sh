@@ -18,8 +18,9 @@ run_packages=(
   dpkg-dev file
 )
 test_packages=(
-  # tests and benchmarks
-  clang-format
+  # tests and benchmarks; git lists the files the format and licence
+  # checks read
+  git clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils xclip imagemagick python3-xlib libx11-dev
   # the window icon's test reads it back from the X server
@@ -37,6 +38,9 @@ test_packages=(
   desktop-file-utils appstream groff-base lintian
   # the tests on arm64 and s390x (scripts/cross.sh): cross compilers, qemu
   g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
+  # the clean Debian root the run command and the install checks run in
+  # again (scripts/fresh_root.sh)
+  debootstrap
 )
 
 case ${1:-all} in
