@@ -97,12 +97,13 @@ unmount_root() {
   for proc in /proc/[0-9]*; do
     [[ $(readlink "$proc/root" 2>/dev/null) == "$root"* ]] && kill -9 "${proc#/proc/}" 2>/dev/null
   done
-  findmnt -rn -o TARGET | grep -E "^$root/" | sort -r | while read -r mount; do
+  { findmnt -rn -o TARGET | grep -E "^$root/" || true; } | sort -r | while read -r mount; do
     umount "$mount" || umount -l "$mount"
   done
 }
 cleanup() {
   local root
+  set +e
   for root in "${roots[@]}"; do
     unmount_root "$root"
     [[ -n ${LINES_FRESH_KEEP:-} ]] || rm -rf "$root"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the Debian packages from the build tree and checks them: lintian
-# finds neither an error nor a warning, the control data and dependencies,
+# --pedantic has nothing to say, with DEBFULLNAME and DEBEMAIL and without;
+# the Maintainer and the changelog's signature are whoever builds them, or
+# without those an address nobody reads; the control data and dependencies,
 # the file list, the debug symbols resolve the stripped program's addresses,
 # dpkg installs the package into a throwaway root, and the program installed
 # there opens its window.
@@ -9,6 +11,9 @@ set -euo pipefail
 build=$1 id=$2
 source "$(dirname "$0")/../x11_session.sh"
 
+# Nothing of whoever runs the test goes into the packages but where it is
+# asked for below.
+unset DEBFULLNAME DEBEMAIL EMAIL NAME
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
 # The package is for the architecture the program was built for, here this
 # machine's.
@@ -20,21 +25,47 @@ deb=${debs[0]}
 dbgsym=$work/out/$(basename "$deb" | sed 's/^lines_/lines-dbgsym_/')
 [[ -f $dbgsym ]] || fail "no debug symbols package made"
 
-# lintian as Debian's archive runs it, and more pedantic; any error or
-# warning fails (its note on running as root and its explanations, N:, are
-# no tags), but for the two that say the project has no mail address: the
-# maintainer and the changelog's signature name the developers with an
-# empty one, "<>", as no address is better than an invented one.
-lintian --pedantic --info "$deb" "$dbgsym" >"$work/lintian.log" 2>&1 || true
-cat "$work/lintian.log"
-no_address='^E: lines(-dbgsym)?: (malformed-contact Maintainer The lines developers <>|bogus-mail-host-in-debian-changelog The lines developers <> )'
-tags=$(grep -E '^[EW]: ' "$work/lintian.log" | grep -vE "$no_address" || true)
-[[ -z $tags ]] || fail "lintian: $tags"
-grep -E '^[A-Z]: ' "$work/lintian.log" | grep -vE '^[IPXN]: ' | grep -vE "$no_address" &&
-  fail "lintian's output has tags of an unknown kind"
+# lintian PACKAGE...: lintian as Debian's archive runs it, and more
+# pedantic; any tag fails, an error, a warning, an information or a
+# pedantic hint alike (its note on running as root and its explanations,
+# N:, are no tags).
+lintian() {
+  command lintian --pedantic --info "$@" >"$work/lintian.log" 2>&1 || true
+  cat "$work/lintian.log"
+  tags=$(grep -E '^[A-Z]: ' "$work/lintian.log" | grep -v '^N: ' || true)
+  [[ -z $tags ]] || fail "lintian: $tags"
+}
+# signature PACKAGE: the changelog's signature in the package.
+signature() {
+  dpkg-deb --fsys-tarfile "$1" | tar -xOf - --wildcards './usr/share/doc/*/changelog.gz' | zcat |
+    sed -nE 's/^ -- (.*>)  .*/\1/p' | head -1
+}
+# Without DEBFULLNAME and DEBEMAIL: the project, at an address nobody reads.
+lintian "$deb" "$dbgsym"
+nobody="The lines developers <nobody-reads-this@lines.invalid>"
+for package in "$deb" "$dbgsym"; do
+  [[ $(dpkg-deb -f "$package" Maintainer) == "$nobody" ]] ||
+    fail "$(basename "$package")'s Maintainer: $(dpkg-deb -f "$package" Maintainer)"
+  [[ $(signature "$package") == "$nobody" ]] ||
+    fail "$(basename "$package")'s changelog is signed by $(signature "$package")"
+done
+# With them, as Debian's tools take them: whoever builds the packages, in
+# the field and in the changelog; with only DEBEMAIL, the name in it.
+for who in "DEBFULLNAME=Ann Builder|DEBEMAIL=ann@example.org|Ann Builder <ann@example.org>" \
+    "DEBEMAIL=Bo Builder <bo@example.org>|Bo Builder <bo@example.org>"; do
+  IFS='|' read -ra settings <<<"$who"
+  expected=${settings[-1]}
+  env "${settings[@]:0:${#settings[@]}-1}" cpack --config "$build/CPackConfig.cmake" -B "$work/signed" >/dev/null
+  for package in "$work"/signed/*.deb; do
+    [[ $(dpkg-deb -f "$package" Maintainer) == "$expected" ]] ||
+      fail "with ${settings[*]:0:${#settings[@]}-1}: $(basename "$package")'s Maintainer: $(dpkg-deb -f "$package" Maintainer)"
+    [[ $(signature "$package") == "$expected" ]] ||
+      fail "with ${settings[*]:0:${#settings[@]}-1}: $(basename "$package")'s changelog is signed by $(signature "$package")"
+  done
+  lintian "$work"/signed/*.deb
+done
 
 [[ $(dpkg-deb -f "$deb" Package) == lines ]] || fail "package name"
-[[ $(dpkg-deb -f "$deb" Maintainer) == "The lines developers <>" ]] || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 [[ -z $(dpkg-deb -f "$deb" Homepage) ]] || fail "a Homepage, but the project has none"
 [[ $(dpkg-deb -f "$deb" Recommends) == qt6-wayland ]] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 # Each package has a summary of its own.
@@ -63,7 +94,7 @@ for path in ./usr/bin/lines ./usr/share/applications/$id.desktop ./usr/share/man
   grep -qxF "$path" <<<"$contents" || fail "package lacks $path"
 done
 # Nothing from the build or the tests slips in.
-unexpected=$(grep -vE '^\./usr/(bin/lines|share/man/man1/lines\.1\.gz|share/doc/lines/(copyright|changelog\.gz)|share/(applications|metainfo|icons/hicolor/[^/]+/apps)/.*|(bin|share|share/applications|share/metainfo|share/man|share/man/man1|share/doc|share/doc/lines|share/icons|share/icons/hicolor|share/icons/hicolor/[^/]+|share/icons/hicolor/[^/]+/apps)/|)$' <<<"$contents" || true)
+unexpected=$(grep -vE '^\./$|^\./usr/(bin/lines|share/man/man1/lines\.1\.gz|share/doc/lines/(copyright|changelog\.gz)|share/(applications|metainfo|icons/hicolor/[^/]+/apps)/.*|(bin|share|share/applications|share/metainfo|share/man|share/man/man1|share/doc|share/doc/lines|share/icons|share/icons/hicolor|share/icons/hicolor/[^/]+|share/icons/hicolor/[^/]+/apps)/|)$' <<<"$contents" || true)
 [[ -z $unexpected ]] || fail "unexpected files in the package: $unexpected"
 
 # The packaged program is stripped, and its symbols, under its build id in
