@@ -5,7 +5,8 @@
 # in build-fresh/, puts a copy of the sources in each (not the build
 # folders) and runs, in one root as root, from the sources of a tarball,
 # `bash scripts/run.sh` and the test command, and in another, as a user with
-# sudo, from a git clone, the run command and the test command's set-up.
+# sudo, from a git clone, the run command (not when the test command runs
+# this) and the test command's set-up.
 #
 #   bash scripts/fresh_root.sh [full|installed]
 #
@@ -242,8 +243,10 @@ make_user() {
   fi
   chroot "$root" chown -R "$user:$user" "/home/$user/lines"
 }
+# In the test command (installed), only the test command's set-up: the
+# run command's is a part of it, and the build is the same as root's.
 if step "root for $user" new_root root-user && step "$user, with sudo" make_user "$dir/root-user"; then
-  step "as $user: bash scripts/run.sh" run_command "$dir/root-user" "$user" || true
+  [[ $mode == installed ]] || step "as $user: bash scripts/run.sh" run_command "$dir/root-user" "$user" || true
   step "as $user: bash scripts/setup.sh" in_root "$dir/root-user" "$user" 'bash scripts/setup.sh' || true
 fi
 
