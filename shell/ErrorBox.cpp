@@ -212,6 +212,8 @@ class TPromptDialog : public QDialog {
     }
     Ok->setDefault(true);
     Ok->setFocus();
+    Ok_ = Ok;
+    for (QPushButton* Each : findChildren<QPushButton*>()) Each->installEventFilter(this);
 
     auto* Box = new QVBoxLayout(this);
     Box->setSizeConstraint(QLayout::SetFixedSize);
@@ -223,13 +225,59 @@ class TPromptDialog : public QDialog {
     setAccessibleDescription(QString(Text).replace(QChar(u'\r'), QChar(u'\n')));
   }
 
+  // The first answer is the box's answer. Its loop handles what is already
+  // queued before it returns; a window system that activates the box once
+  // more as it goes down then gives the focus to the button after OK, and
+  // a Return queued behind the one that chose OK would answer Cancel.
+  void done(int Result) override {
+    if (Answered_) return;
+    Answered_ = true;
+    QDialog::done(Result);
+  }
+
  protected:
+  // Keys reach the box only while it is up, active and unanswered: not
+  // while it is being shown, nor once it has gone down.
+  bool TakesKeys() const { return !Answered_ && isVisible() && isActiveWindow(); }
+
+  bool event(QEvent* Event) override {
+    if (IsKey(Event) && !TakesKeys()) return true;
+    // The first activation finds the focus on OK whatever moved it before.
+    if (Event->type() == QEvent::WindowActivate && !Activated_ && isVisible()) {
+      Activated_ = true;
+      Ok_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return QDialog::event(Event);
+  }
+
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (IsKey(Event) && !TakesKeys()) return true;
+    return QDialog::eventFilter(Watched, Event);
+  }
+
   void showEvent(QShowEvent* Event) override {
     QDialog::showEvent(Event);
     // As the toolkit's own message box does, so that the alert is read out.
     QAccessibleEvent Alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&Alert);
   }
+
+ private:
+  static bool IsKey(const QEvent* Event) {
+    switch (Event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  QPushButton* Ok_ = nullptr;
+  bool Answered_ = false;
+  bool Activated_ = false;
 };
 
 QAccessibleInterface* BoxAccessible(const QString& /*ClassName*/, QObject* Object) {

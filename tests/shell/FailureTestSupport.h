@@ -47,7 +47,7 @@ class TBoxWatcher {
  private:
   void Look() {
     auto* Box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!Box || !Box->isVisible() || Box == Last_) return;
+    if (!Box || !Box->isVisible() || !Box->isActiveWindow() || Box == Last_) return;
     Last_ = Box;
     if (++Shown_ == 1)
       Answer_(Box);

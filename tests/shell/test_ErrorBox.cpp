@@ -20,6 +20,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "Application.h"
@@ -266,6 +267,34 @@ TEST_F(ErrorBox, AnswersOneForOkAndTwoForEverythingElse) {
         C.Answer)
         << C.Name;
     EXPECT_EQ(Watcher.Shown(), 1) << C.Name;
+  }
+}
+
+// The box's loop handles the keys already queued before it returns, and the
+// window system may activate the box once more as it goes down, which
+// leaves the focus on Cancel: nothing after the first answer changes it.
+TEST_F(ErrorBox, KeepsItsFirstAnswerWhateverKeysFollowIt) {
+  struct {
+    const char* Name;
+    std::function<void(QDialog*)> After;
+  } Cases[] = {
+      {"Return on Cancel",
+       [](QDialog* B) {
+         Button(B, "Cancel")->setFocus();
+         QTest::keyClick(Button(B, "Cancel"), Qt::Key_Return);
+       }},
+      {"Space on Cancel", [](QDialog* B) { QTest::keyClick(Button(B, "Cancel"), Qt::Key_Space); }},
+      {"Escape", [](QDialog* B) { QTest::keyClick(B, Qt::Key_Escape); }},
+  };
+  for (const auto& C : Cases) {
+    TBoxWatcher Watcher([&](QDialog* Box) {
+      QTest::keyClick(Box, Qt::Key_Return);
+      C.After(Box);
+    });
+    EXPECT_EQ(
+        App->MessageBox("Division by zero." + Instructions, "lines", MB_OKCANCEL + MB_ICONERROR),
+        IDOK)
+        << C.Name;
   }
 }
 
