@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 std::string ErrorBoxText(const std::string& Message) {
   std::string Text = Message;
@@ -34,6 +35,13 @@ namespace {
 // advances summed one by one, and kerning may make it a little wider.
 constexpr int LineSlack = 3;
 
+// The longest line, and the longest piece of a character as the user sees
+// it, in UTF-16 code units. The box's text view lays out only the lines it
+// shows, but each of them whole: a line of zero-width characters, or a
+// letter with a million accents, would take it seconds.
+constexpr qsizetype LongestLine = 512;
+constexpr qsizetype LongestCharacter = 32;
+
 // Text broken into lines no wider than Width, each break a '\n'; the text's
 // own line breaks stay. A line breaks after a run of spaces, a word wider
 // than Width between two of its characters as the user sees them (a
@@ -41,12 +49,21 @@ constexpr int LineSlack = 3;
 // taken out: the spaces at a break end the line before it. Widest is the
 // width of the widest line without the spaces at its end. Breaking the
 // lines ourselves keeps the box fast for a field of a megabyte on one line,
-// which the text's own wrapping lays out for seconds.
+// which the text's own wrapping lays out for seconds. No line is longer
+// than about LongestLine code units, whatever its width; a character longer
+// than LongestCharacter (a letter with more accents than any script puts on
+// one) is cut into pieces of that length, between two code points.
 QString BrokenLines(const QString& Text, const QFontMetricsF& Metrics, qreal TabStop, qreal Width,
                     qreal& Widest) {
-  QHash<char16_t, qreal> Advances;  // of single characters, most of a field's text
+  QHash<char16_t, qreal> Advances;     // of single characters, most of a field's text
+  QHash<QString, qreal> LongAdvances;  // of the others, which repeat in a hostile text
   const auto AdvanceOf = [&](QStringView Character) -> qreal {
-    if (Character.size() != 1) return Metrics.horizontalAdvance(Character.toString());
+    if (Character.size() != 1) {
+      const QString Own = Character.toString();
+      auto It = LongAdvances.constFind(Own);
+      if (It == LongAdvances.cend()) It = LongAdvances.insert(Own, Metrics.horizontalAdvance(Own));
+      return *It;
+    }
     const char16_t Code = Character[0].unicode();
     // A tab goes to the next tab stop: never further than a whole stop.
     if (Code == u'\t') return TabStop;
@@ -63,7 +80,19 @@ QString BrokenLines(const QString& Text, const QFontMetricsF& Metrics, qreal Tab
     if (!First) Result += u'\n';
     First = false;
     const QString Own = Paragraph.toString();  // the finder keeps a string
-    QTextBoundaryFinder Characters(QTextBoundaryFinder::Grapheme, Own);
+    // The end of the character as the user sees it: two characters of
+    // ASCII always stand apart, the finder knows the rest. It is made only
+    // for a paragraph that needs it, as it looks at the whole of it first.
+    std::optional<QTextBoundaryFinder> Characters;
+    qsizetype CharacterEnd = 0;
+    const auto NextEnd = [&](qsizetype From) {
+      if (From < CharacterEnd) return CharacterEnd;
+      if (Own[From].unicode() < 0x80 && (From + 1 == Own.size() || Own[From + 1].unicode() < 0x80))
+        return CharacterEnd = From + 1;
+      if (!Characters) Characters.emplace(QTextBoundaryFinder::Grapheme, Own);
+      Characters->setPosition(From);
+      return CharacterEnd = Characters->toNextBoundary();
+    };
     qsizetype LineStart = 0;
     qreal X = 0;           // the line so far
     qreal Filled = 0;      // the line so far without the spaces at its end
@@ -75,17 +104,26 @@ QString BrokenLines(const QString& Text, const QFontMetricsF& Metrics, qreal Tab
       Widest = std::max(Widest, LineWidth);
       LineStart = At;
     };
-    qsizetype From = 0;
-    for (qsizetype To = Characters.toNextBoundary(); To != -1; To = Characters.toNextBoundary()) {
+    for (qsizetype From = 0, To = 0; From < Own.size(); From = To) {
+      To = NextEnd(From);
+      if (To - From > LongestCharacter) {
+        To = From + LongestCharacter;
+        if (Own[To - 1].isHighSurrogate()) ++To;
+      }
       const QStringView Character = QStringView(Own).mid(From, To - From);
       const qreal Advance = AdvanceOf(Character);
+      const auto TooLong = [&] { return X + Advance > Width || To - LineStart > LongestLine; };
       if (Character == u" ") {
+        if (To - LineStart > LongestLine && From > LineStart) {
+          EndLine(From, Filled);  // a run of spaces longer than a line
+          X = Filled = 0;
+        }
         X += Advance;
         Break = To;
         XAtBreak = X;
         FilledAtBreak = Filled;
       } else {
-        if (X + Advance > Width && From > LineStart) {
+        if (TooLong() && From > LineStart) {
           if (Break > LineStart) {
             // The word so far goes down with this character.
             EndLine(Break, FilledAtBreak);
@@ -94,7 +132,7 @@ QString BrokenLines(const QString& Text, const QFontMetricsF& Metrics, qreal Tab
             EndLine(From, Filled);
             X = 0;
           }
-          if (X + Advance > Width && From > LineStart) {
+          if (TooLong() && From > LineStart) {
             EndLine(From, X);  // a word wider than the line
             X = 0;
           }
@@ -102,7 +140,6 @@ QString BrokenLines(const QString& Text, const QFontMetricsF& Metrics, qreal Tab
         X += Advance;
         Filled = X;
       }
-      From = To;
     }
     Result += QStringView(Own).mid(LineStart);
     Widest = std::max(Widest, Filled);

@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --preset default >/dev/null
-cmake --build --preset default --target bench_hostile_input bench_focused_field >/dev/null
+cmake --build --preset default --target bench_hostile_input bench_focused_field \
+  bench_box_message >/dev/null
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -21,3 +22,5 @@ export DISPLAY=:$(head -1 "$work/display") LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
 ./build/bench/hostile/bench_hostile_input 2> >(grep -v XDG_RUNTIME_DIR >&2)
 echo
 ./build/bench/hostile/bench_focused_field 2> >(grep -v XDG_RUNTIME_DIR >&2)
+echo
+./build/bench/hostile/bench_box_message 2> >(grep -v XDG_RUNTIME_DIR >&2)

@@ -212,6 +212,47 @@ TEST_F(ErrorBox, BreaksARunTooWideForItsRoomBetweenCharactersAndKeepsThemWhole) 
   }
 }
 
+// A huge message comes up at once: the box lays out only the lines it shows,
+// and none of them is long, whatever the field held, while the text stays
+// all there, as typed.
+TEST_F(ErrorBox, LaysOutOnlyTheShortLinesItShowsOfAHugeMessage) {
+  struct {
+    const char* Name;
+    QString Field;
+  } Cases[] = {
+      {"a digit with a million accents", u'1' + QString(1000000, QChar(0x0301))},
+      {"a million zero-width spaces", QString(1000000, QChar(0x200B))},
+      {"a word, a million spaces, a word", "ab" + QString(1000000, u' ') + "cd"},
+      {"a megabyte of digits", QString(1 << 20, u'7')},
+  };
+  for (const auto& C : Cases) {
+    const std::string Message =
+        ErrorBoxText(("\"" + C.Field + "\" is an invalid float").toStdString());
+    int LaidOut = 0, Longest = 0, Visible = 0;
+    QString Displayed;
+    TBoxWatcher Watcher([&](QDialog* Box) {
+      QPlainTextEdit* Text = TextOf(Box);
+      Text->viewport()->repaint();
+      // The lines shown, and as many again that the view lays out ahead.
+      Visible = 2 * (Text->viewport()->height() / Text->fontMetrics().lineSpacing() + 1);
+      for (QTextBlock B = Text->document()->firstBlock(); B.isValid(); B = B.next()) {
+        if (B.layout()->lineCount() == 0) continue;
+        ++LaidOut;
+        Longest = std::max(Longest, B.length());
+      }
+      Displayed = ShownText(Box);
+      Box->reject();
+    });
+    App->MessageBox(Message, "lines", MB_OKCANCEL + MB_ICONERROR);
+    EXPECT_GT(LaidOut, 0) << C.Name;
+    EXPECT_LE(LaidOut, Visible) << C.Name;
+    EXPECT_LE(Longest, 1024) << C.Name;
+    EXPECT_TRUE(QString(Displayed).remove(u'\n') ==
+                QString::fromStdString(Message).remove(u'\r').remove(u'\n'))
+        << C.Name;
+  }
+}
+
 // What the box shows, pixel by pixel, against each of its lines drawn on its
 // own in its own direction: no line may lose a column at either edge,
 // whatever direction the field's text takes.
