@@ -13,6 +13,7 @@ TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) {
   static const bool Installed = (QAccessible::installFactory(TEditAccessible::Make), true);
   (void)Installed;
   setMaxLength(std::numeric_limits<int>::max());  // no length limit
+  new TQuietCaret(*this);
   // QLineEdit repaints only where it thinks the caret is; a long text's
   // caret is where its view puts it.
   const auto Repaint = [this] {

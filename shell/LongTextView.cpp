@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "LongTextView.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -166,4 +167,15 @@ void TLongTextView::Paint(QPainter& Painter) {
   if (CaretShown)
     Shown_.drawCursor(&Painter, TopLeft, int(Field_.cursorPosition() - ShownStart_),
                       Style->pixelMetric(QStyle::PM_TextCursorWidth, &Panel, &Field_));
+}
+
+TQuietCaret::TQuietCaret(TEdit& Field) : QObject(&Field), Field_(Field) {
+  for (QObject* Child : Field.children())
+    if (qstrcmp(Child->metaObject()->className(), "QWidgetLineControl") == 0)
+      Child->installEventFilter(this);
+}
+
+bool TQuietCaret::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::Timer && Field_.text().size() > TEdit::LongText) return true;
+  return QObject::eventFilter(Watched, Event);
 }

@@ -3,6 +3,7 @@
 // How a text field shows a long text: from the part of the text around the
 // caret only, so that it costs no more than a short one.
 
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <QTextLayout>
@@ -60,4 +61,19 @@ class TLongTextView {
   int ShownScroll_ = 0;
   int CaretX_ = -1;           // none yet
   bool RightToLeft_ = false;  // the text's direction
+};
+
+// QLineEdit's line control finds the caret's place in the whole text at
+// every blink of the caret, which for ten megabytes is a tenth of a core
+// however still the field. A long text's caret does not blink, so while the
+// field's text is long this keeps the line control's timer from it.
+class TQuietCaret : public QObject {
+ public:
+  explicit TQuietCaret(TEdit& Field);
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  TEdit& Field_;
 };

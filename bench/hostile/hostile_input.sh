@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --preset default >/dev/null
 cmake --build --preset default --target bench_hostile_input bench_focused_field \
-  bench_box_message >/dev/null
+  bench_box_message bench_typing >/dev/null
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -24,3 +24,5 @@ echo
 ./build/bench/hostile/bench_focused_field 2> >(grep -v XDG_RUNTIME_DIR >&2)
 echo
 ./build/bench/hostile/bench_box_message 2> >(grep -v XDG_RUNTIME_DIR >&2)
+echo
+./build/bench/hostile/bench_typing 2> >(grep -v XDG_RUNTIME_DIR >&2)

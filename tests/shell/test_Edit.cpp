@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -127,6 +128,26 @@ TEST_F(LongText, ShowsNoMoreOfTheTextThanThePartAroundTheCaret) {
   Fill(u'e' + QString(3000, QChar(0x0301)) + Mega);
   Short->setText(Mega.right(TEdit::ShownPart));
   EXPECT_TRUE(Look(Long) == Look(Short)) << "a tall cluster far from the end";
+}
+
+// The caret of a long text does not blink, and its blinking does not go on
+// unseen either: at each blink QLineEdit's line control finds the caret's
+// place in the whole text, for the repaint it asks for. A short text's caret
+// blinks on, which the count sees.
+TEST_F(LongText, HasNoBlinkingCaretToPlace) {
+  Fill(Mega);
+  for (TEdit* Field : {Long, Short}) {
+    QObject* Control = nullptr;
+    for (QObject* Child : Field->children())
+      if (qstrcmp(Child->metaObject()->className(), "QWidgetLineControl") == 0) Control = Child;
+    ASSERT_TRUE(Control);
+    Field->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    QSignalSpy Blinks(Control, SIGNAL(updateNeeded(QRect)));
+    // Two of the caret's blinks, as long as the desktop makes them.
+    QTest::qWait(QApplication::cursorFlashTime() + 100);
+    EXPECT_EQ(Blinks.count() > 0, Field == Short) << (Field == Long ? "long" : "short");
+  }
 }
 
 TEST_F(LongText, PutsTheCaretAndTheSelectionUnderTheMouse) {
