@@ -18,17 +18,6 @@ source "$(dirname "$0")/failure_session.sh"
 start_x11 1280x1024x24
 export LC_ALL=C.UTF-8
 
-# The processor time the process has taken, in clock ticks.
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
-# idle PID: whether the process took no processor time for a second, that
-# is has caught up with the keys (or has ended).
-idle() {
-  local before
-  before=$(ticks "$1") || return 0
-  sleep 1
-  [[ $(ticks "$1") == "$before" ]]
-}
-
 returns=()
 for ((i = 0; i < presses; i++)); do returns+=(Return); done
 

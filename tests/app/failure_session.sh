@@ -55,3 +55,14 @@ reports() {
     { print "unexpected line: " $0 > "/dev/stderr"; bad = 1 }
     END { if (state == 1 || state == 2) bad = 1; exit bad }' "$1"
 }
+
+# The processor time the process has taken, in clock ticks.
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
+# idle PID: whether the process took no processor time for a second, that
+# is has caught up with what it was sent (or has ended).
+idle() {
+  local before
+  before=$(ticks "$1") || return 0
+  sleep 1
+  [[ $(ticks "$1") == "$before" ]]
+}
