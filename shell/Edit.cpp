@@ -3,9 +3,11 @@
 
 #include <QAccessible>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <limits>
+#include <utility>
 
 #include "EditAccessible.h"
 
@@ -27,7 +29,50 @@ TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) {
   });
 }
 
-std::string TEdit::Text() const { return text().toStdString(); }
+std::string TEdit::Text() const {
+  const_cast<TEdit*>(this)->PutInTyped();
+  return text().toStdString();
+}
+
+bool TEdit::Gathers(const QKeyEvent* Event) const {
+  // A character typed as it is, onto a long text: no command key, no
+  // control character (Enter, Tab, Backspace, Escape).
+  if (isReadOnly() || !IsLong() || Event->text().isEmpty() ||
+      (HeldModifiers(Event) & ~Qt::ShiftModifier))
+    return false;
+  for (const QChar C : Event->text())
+    if (!C.isPrint() && !C.isSurrogate()) return false;
+  return true;
+}
+
+void TEdit::PutInTyped() {
+  if (Typed_.isEmpty()) return;
+  const QString Typed = std::exchange(Typed_, QString());
+  insert(Typed);
+}
+
+bool TEdit::event(QEvent* Event) {
+  switch (Event->type()) {
+    case QEvent::KeyPress:
+      if (Gathers(static_cast<QKeyEvent*>(Event))) {
+        if (Typed_.isEmpty())
+          QMetaObject::invokeMethod(this, &TEdit::PutInTyped, Qt::QueuedConnection);
+        Typed_ += static_cast<QKeyEvent*>(Event)->text();
+        Event->accept();
+        return true;
+      }
+      break;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyRelease:
+      // Come with every typed key, and change nothing in the text.
+      if (Gathers(static_cast<QKeyEvent*>(Event))) return QLineEdit::event(Event);
+      break;
+    default:
+      break;
+  }
+  PutInTyped();
+  return QLineEdit::event(Event);
+}
 
 void TEdit::SetText(const std::string& Value) { setText(QString::fromStdString(Value)); }
 

@@ -45,6 +45,7 @@ class TEdit : public QLineEdit {
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
  protected:
+  bool event(QEvent* Event) override;
   void focusInEvent(QFocusEvent* Event) override;
   void focusOutEvent(QFocusEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
@@ -57,6 +58,14 @@ class TEdit : public QLineEdit {
 
  private:
   bool IsLong() const { return text().size() > LongText; }
+  // A long text is laid out whole by QLineEdit at every change, so the
+  // characters typed into it while the keys come faster than it takes them
+  // are gathered and put in at once, before anything else reaches the
+  // field and before its text is read.
+  bool Gathers(const QKeyEvent* Event) const;
+  void PutInTyped();
+
+  QString Typed_;  // typed into a long text, still to be put in
 
   bool SelectOnMouseRelease_ = false;  // focused by a click whose release is still to come
   TEnterKey Enter_;

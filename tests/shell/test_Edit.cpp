@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -148,6 +149,35 @@ TEST_F(LongText, HasNoBlinkingCaretToPlace) {
     QTest::qWait(QApplication::cursorFlashTime() + 100);
     EXPECT_EQ(Blinks.count() > 0, Field == Short) << (Field == Long ? "long" : "short");
   }
+}
+
+// QLineEdit lays a long text out whole at each change, so keys typed
+// faster than that into a long text are put in together, in their order
+// among the other keys, and the text read is always all that was typed.
+TEST_F(LongText, TakesTheCharactersTypedFastTogetherAndAllInTheirOrder) {
+  Fill(Mega);
+  Long->setFocus(Qt::MouseFocusReason);
+  Long->setCursorPosition(int(Mega.size()));
+  QSignalSpy Changes(Long, &QLineEdit::textChanged);
+  const auto Post = [&](Qt::Key Key, const QString& Text) {
+    QCoreApplication::postEvent(Long, new QKeyEvent(QEvent::KeyPress, Key, {}, Text));
+    QCoreApplication::postEvent(Long, new QKeyEvent(QEvent::KeyRelease, Key, {}, Text));
+  };
+  for (const char* Typed : {"a", "b", "c"}) Post(Qt::Key(*Typed), Typed);
+  Post(Qt::Key_Left, {});
+  Post(Qt::Key_X, "x");
+  Post(Qt::Key_Backspace, "\b");
+  for (const char* Typed : {"y", "z"}) Post(Qt::Key(*Typed), Typed);
+  QApplication::processEvents();
+  EXPECT_TRUE(Long->text() == Mega + "abyzc") << Long->text().right(8).toStdString();
+  // "abc", "x", the Backspace and "yz": four changes for seven keys.
+  EXPECT_EQ(Changes.count(), 4);
+
+  // Read at once after a key: the key is in, at the caret.
+  QKeyEvent Q(QEvent::KeyPress, Qt::Key_Q, {}, "q");
+  QApplication::sendEvent(Long, &Q);
+  const std::string Read = Long->Text();
+  EXPECT_TRUE(Read == (Mega + "abyzqc").toStdString()) << Read.substr(Read.size() - 8);
 }
 
 TEST_F(LongText, PutsTheCaretAndTheSelectionUnderTheMouse) {
