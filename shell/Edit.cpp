@@ -63,9 +63,17 @@ bool TEdit::event(QEvent* Event) {
       }
       break;
     case QEvent::ShortcutOverride:
-    case QEvent::KeyRelease:
-      // Come with every typed key, and change nothing in the text.
+      // Comes before every typed key, and changes nothing in the text.
       if (Gathers(static_cast<QKeyEvent*>(Event))) return QLineEdit::event(Event);
+      break;
+    case QEvent::KeyRelease:
+      // Comes after every typed key. QLineEdit would restart the caret's
+      // blinking for it and so find the caret's place in the whole text,
+      // and the caret of a long text does not blink.
+      if (Gathers(static_cast<QKeyEvent*>(Event))) {
+        Event->accept();
+        return true;
+      }
       break;
     default:
       break;
