@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -174,7 +175,6 @@ void PassOn(QtMessageHandler To, QtMsgType Type, const QMessageLogContext& Conte
 // program ends it at once instead, with the same code and its own line,
 // naming the display, last.
 void RunMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
-  PassOn(RunPrevious, Type, Context, Message);
   struct {
     const char* Said;  // the beginning of Qt's line
     const char *Kind, *Variable, *Broke;
@@ -185,6 +185,13 @@ void RunMessage(QtMsgType Type, const QMessageLogContext& Context, const QString
   };
   for (const auto& Each : Lost) {
     if (!Message.startsWith(QLatin1String(Each.Said))) continue;
+    // Qt may find the connection lost on more than one thread at once; the
+    // first says so and ends the program, and the others wait for that end,
+    // so that the program's line stays the last.
+    static std::atomic_flag Ending = ATOMIC_FLAG_INIT;
+    if (Ending.test_and_set())
+      for (;;) pause();
+    PassOn(RunPrevious, Type, Context, Message);
     const char* Name = std::getenv(Each.Variable);
     const std::string Display =
         Name && *Name ? " \"" + std::string(Name) + "\" (" + Each.Variable + ")" : std::string();
@@ -192,6 +199,7 @@ void RunMessage(QtMsgType Type, const QMessageLogContext& Context, const QString
                              Each.Kind + " display" + Display + " " + Each.Broke;
     EndWith(Line);
   }
+  PassOn(RunPrevious, Type, Context, Message);
 }
 
 void HoldMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
