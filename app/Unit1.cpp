@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Unit1.h"
 
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "Announcement.h"
 #include "Controls.h"
-#include "FloatingPoint.h"
 #include "NumberText.h"
-#include "PixelLine.h"
 // uic names setupUi's parameter after the form, Form1, the very name of the
 // program's one instance of it.
 #pragma GCC diagnostic push
@@ -79,69 +75,41 @@ void AnnounceResults(TForm1& Form) {
 }  // namespace
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
-  using namespace fpu;
+  // The command's steps, in their order (Enter.h): m, k, p and q read from
+  // Edit1 … Edit4, each just before it is converted (FieldText); t and the
+  // ordinates of both lines; the first line drawn green and the second red
+  // into PaintBox1 (DrawingSurface, LineDrawn); the angle into Label5
+  // (AngleWritten); the crossing point, or that the lines are parallel,
+  // into Label6 (CrossingWritten). A failure leaves it where it arises.
+  EarlierLines_ = !PaintBox1->Drawing().isNull();
+  EnterCommand(*this);
+}
 
-  // Each field is read just before it is converted; the value is stored as
-  // a double at once, so a number beyond the double range fails here, with
-  // the overflow, before the next field is looked at.
-  const double M = StoreDouble(TextToReal(Edit1->Text()));
-  const double K = StoreDouble(TextToReal(Edit2->Text()));
-  const double P = StoreDouble(TextToReal(Edit3->Text()));
-  const double Q = StoreDouble(TextToReal(Edit4->Text()));
+std::string TForm1::FieldText(int Field) {
+  TEdit* const Edits[] = {Edit1, Edit2, Edit3, Edit4};
+  return Edits[Field]->Text();
+}
 
-  // t = (m − p) / (p·m + 1), the tangent of the angle: p·m first, then the
-  // 1, then m − p, then the division. Perpendicular slopes, whose product is
-  // −1, and a quotient beyond the double range give t = +∞ and so the right
-  // angle, π/2. t is made non-negative, its zero too, so that the angle
-  // never reads "-0".
-  const TExtended PM = Mul(P, M);
-  const TExtended Denominator = Add(PM, 1.0);
-  const TExtended Numerator = Sub(M, P);
-  double T = std::numeric_limits<double>::infinity();
-  if (Denominator != 0.0 && !TryStoreDouble(Div(Numerator, Denominator), T))
-    T = std::numeric_limits<double>::infinity();
-  if (std::signbit(T)) T = StoreDouble(Mul(T, -1.0));
+TPixelBuffer& TForm1::DrawingSurface(TColor Pen) {
+  PaintBox1->Canvas.Pen.Color = Pen;
+  return PaintBox1->Canvas.Surface();
+}
 
-  // The ordinates of both lines at x = −100 and x = 100.
-  const double Y1a = StoreDouble(Add(Mul(M, -100.0), K));
-  const double Y1b = StoreDouble(Add(Mul(M, 100.0), K));
-  const double Y2a = StoreDouble(Add(Mul(P, -100.0), Q));
-  const double Y2b = StoreDouble(Add(Mul(P, 100.0), Q));
+void TForm1::LineDrawn(const TDrawnLine& Line) {
+  for (const TPixelRect& Changed : Line.Changed) PaintBox1->Canvas.Changed(Changed);
+  if (Line.Index == 1)
+    DescribeDrawing(*this,
+                    "зелёная прямая " + Equation(Line.Lines.M, Line.Lines.K) + ", красная прямая " +
+                        Equation(Line.Lines.P, Line.Lines.Q),
+                    EarlierLines_);
+}
 
-  // The first line is drawn completely before the second line's ordinates
-  // are turned into pixels. A line far outside the paint box is drawn as
-  // the rasteriser would draw the whole of it (see PixelLines).
-  TCanvas& Canvas = PaintBox1->Canvas;
-  const bool EarlierLines = !PaintBox1->Drawing().isNull();
-  const auto Draw = [&](double Ya, double Yb) {
-    for (const TPixelLine& Line :
-         PixelLines(-100, Ya, 100, Yb, PaintBox1->width(), PaintBox1->height()))
-      Canvas.Line(Line.X1, Line.Y1, Line.X2, Line.Y2);
-  };
-  Canvas.Pen.Color = clGreen;
-  Draw(Y1a, Y1b);
-  Canvas.Pen.Color = clRed;
-  Draw(Y2a, Y2b);
-  DescribeDrawing(*this, "зелёная прямая " + Equation(M, K) + ", красная прямая " + Equation(P, Q),
-                  EarlierLines);
-
-  // The angle stays in extended precision on its way into the text.
-  const TExtended Angle = ArcTan2(T, 1.0);
-  Label5->SetCaption("Угол между прямыми(рад): " + RealToText(Angle));
+void TForm1::AngleWritten(const std::string& Caption) {
+  Label5->SetCaption(Caption);
   DescribeResults(*this);
+}
 
-  if (M == P) {
-    Label6->SetCaption("Прямые параллельны");
-    AnnounceResults(*this);
-    return;
-  }
-  // The crossing point: x = (q − k) / (m − p), then y = x·m + k.
-  const TExtended QK = Sub(Q, K);
-  const TExtended MP = Sub(M, P);
-  const double X = StoreDouble(Div(QK, MP));
-  const double Y = StoreDouble(Add(Mul(X, M), K));
-  // "являютcя" is written with a Latin c, as the program always showed it.
-  Label6->SetCaption("Прямые не являютcя параллельными. Точка пересечения прямых: (" +
-                     RealToText(X) + ";" + RealToText(Y) + ")");
+void TForm1::CrossingWritten(const std::string& Caption) {
+  Label6->SetCaption(Caption);
   AnnounceResults(*this);
 }

@@ -4,8 +4,13 @@
 //
 // The window is built from its stored layout, resources/TFORM1.ui: the
 // twelve controls below are bound to the fields of the same names, and the
-// button's click to Button1Click. The window keeps nothing of its own.
+// button's click to Button1Click. The command itself is the Qt-free
+// core's (Enter.h); the form is where its effects show. The window keeps
+// nothing of its own from one command to the next.
 
+#include <string>
+
+#include "Enter.h"
 #include "Forms.h"
 
 class TAnnouncement;
@@ -14,7 +19,7 @@ class TEdit;
 class TLabel;
 class TPaintBox;
 
-class TForm1 : public TForm {
+class TForm1 : public TForm, public TEnterEffects {
   Q_OBJECT
 
  public:
@@ -46,6 +51,18 @@ class TForm1 : public TForm {
   // a number, an overflow) stops it at the step where it arises, leaving
   // what the steps before did.
   void Button1Click(QObject* Sender);
+
+  // The command's effects on the window, each as it happens.
+  std::string FieldText(int Field) override;
+  TPixelBuffer& DrawingSurface(TColor Pen) override;
+  void LineDrawn(const TDrawnLine& Line) override;
+  void AngleWritten(const std::string& Caption) override;
+  void CrossingWritten(const std::string& Caption) override;
+
+ private:
+  // Whether the paint box showed lines of earlier commands as this one
+  // began: the drawing's description says so.
+  bool EarlierLines_ = false;
 };
 
 // The main window; set before its construction begins, reset if that fails.

@@ -19,10 +19,28 @@ QAccessibleInterface* PaintBoxAccessible(const QString& /*ClassName*/, QObject* 
 
 }  // namespace
 
-void TCanvas::Line(int X1, int Y1, int X2, int Y2) {
-  QImage& Surface = Owner_.Surface();
-  const QRect Changed = DrawLine(Surface, X1, Y1, X2, Y2, ColorToRgb(Pen.Color));
-  if (!Changed.isEmpty()) Owner_.update(Changed);
+TPixelBuffer& TCanvas::Surface() {
+  TPaintBox& Box = Owner_;
+  if (Box.Drawing_.IsEmpty() && !Box.size().isEmpty()) {
+    TPixelBuffer Made = MakePaintBoxSurface(Box.size());
+    if (Made.IsEmpty()) {
+      const QWidget* Form = Box.window();
+      throw EOutOfResources("Error creating device context for " +
+                            Form->objectName().toStdString() + "." +
+                            Form->metaObject()->className());
+    }
+    // Untouched pixels stay transparent: the window's background shows.
+    Box.Drawing_ = std::move(Made);
+    Box.Image_ = QImage(reinterpret_cast<const uchar*>(Box.Drawing_.Pixels()), Box.Drawing_.Width(),
+                        Box.Drawing_.Height(),
+                        qsizetype(Box.Drawing_.Width()) * qsizetype(sizeof(std::uint32_t)),
+                        QImage::Format_ARGB32_Premultiplied);
+  }
+  return Box.Drawing_;
+}
+
+void TCanvas::Changed(const TPixelRect& Rect) {
+  if (!Rect.IsEmpty()) Owner_.update(Rect.X, Rect.Y, Rect.Width, Rect.Height);
 }
 
 TPaintBox::TPaintBox(QWidget* Parent) : QWidget(Parent) {
@@ -30,29 +48,12 @@ TPaintBox::TPaintBox(QWidget* Parent) : QWidget(Parent) {
   (void)Installed;
 }
 
-QImage& TPaintBox::Surface() {
-  // A box without area has nothing to draw on, and every line is clipped away.
-  if (Drawing_.isNull() && !size().isEmpty()) {
-    QImage Made = MakePaintBoxSurface(size());
-    if (Made.isNull()) {
-      const QWidget* Form = window();
-      throw EOutOfResources("Error creating device context for " +
-                            Form->objectName().toStdString() + "." +
-                            Form->metaObject()->className());
-    }
-    // Untouched pixels stay transparent: the window's background shows.
-    Made.fill(Qt::transparent);
-    Drawing_ = std::move(Made);
-  }
-  return Drawing_;
-}
-
 void TPaintBox::paintEvent(QPaintEvent* Event) {
   // The paint box has no background of its own; what the commands drew is
   // painted back over the window's.
-  if (Drawing_.isNull()) return;
+  if (Image_.isNull()) return;
   // Rectangle by rectangle: the lines of one command change a few narrow
   // strips, whose bounding rectangle may be most of the box.
   QPainter Painter(this);
-  for (const QRect& Part : Event->region()) Painter.drawImage(Part, Drawing_, Part);
+  for (const QRect& Part : Event->region()) Painter.drawImage(Part, Image_, Part);
 }

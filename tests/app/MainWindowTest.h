@@ -48,7 +48,7 @@ class TMainWindowTest : public ::testing::Test {
     Failures.clear();
     Application->OnException = [this](std::exception_ptr E) { Failures.push_back(Describe(E)); };
     FormatSettings = TFormatSettings{};
-    Form = std::make_unique<TForm1>();
+    Form = MakeForm();
     Form1 = Form.get();
     Form->show();
     Form->activateWindow();
@@ -60,6 +60,9 @@ class TMainWindowTest : public ::testing::Test {
     Application->OnException = nullptr;
   }
 
+  // The window under test; a test may watch the command's effects on it
+  // through a form of its own that passes them on.
+  virtual std::unique_ptr<TForm1> MakeForm() { return std::make_unique<TForm1>(); }
   TForm1& F() { return *Form; }
   void Enter(const QString& M, const QString& K, const QString& P, const QString& Q) {
     TypeAndEnter(*Form, M, K, P, Q);

@@ -21,9 +21,9 @@ bool NoSurface = false;
 }  // namespace
 
 // Takes the place of the shipped maker (PaintBoxSurface.cpp).
-QImage MakePaintBoxSurface(const QSize& Size) {
-  if (NoSurface) return QImage();
-  return QImage(Size, QImage::Format_ARGB32_Premultiplied);
+TPixelBuffer MakePaintBoxSurface(const QSize& Size) {
+  if (NoSurface) return {};
+  return TPixelBuffer(Size.width(), Size.height());
 }
 
 namespace {

@@ -2,12 +2,12 @@
 // The Enter command's results as recorded on x86 before its arithmetic moved
 // into portable code: for each four fields the two result texts, the
 // failure, and the line ends handed to the rasteriser with the ordinates
-// they were cut from. The line cut is reached through the linker's wrapping
-// of PixelLines, so that the command runs exactly as in the program.
+// they were cut from. The cuts are seen where the command hands the window
+// each line it drew, so that the command runs exactly as in the program.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,38 +15,23 @@
 #include "Application.h"
 #include "Controls.h"
 #include "MainWindowTest.h"
-#include "PixelLine.h"
+#include "RecordedCuts.h"
 #include "RecordedTable.h"
+#include "Unit1.h"
 
 namespace {
 
-// Every line cut of the click under way: its ordinates' bits and the ends of
-// the pieces the rasteriser is handed.
-std::vector<std::string> Cuts;
+// The main window with every line cut it hands the paint box written down:
+// the ordinates' bits and the ends of the pieces the rasteriser is handed.
+class TWatchedForm : public TForm1 {
+ public:
+  std::vector<std::string> Cuts;
 
-}  // namespace
-
-extern "C" std::vector<TPixelLine> __real__Z10PixelLinesididii(std::int32_t X1, double Y1,
-                                                               std::int32_t X2, double Y2,
-                                                               std::int32_t Width,
-                                                               std::int32_t Height);
-extern "C" std::vector<TPixelLine> __wrap__Z10PixelLinesididii(std::int32_t X1, double Y1,
-                                                               std::int32_t X2, double Y2,
-                                                               std::int32_t Width,
-                                                               std::int32_t Height) {
-  std::vector<TPixelLine> Lines = __real__Z10PixelLinesididii(X1, Y1, X2, Y2, Width, Height);
-  std::uint64_t A, B;
-  std::memcpy(&A, &Y1, 8);
-  std::memcpy(&B, &Y2, 8);
-  std::string Cut = recorded::Hex(A, 16) + "," + recorded::Hex(B, 16) + ">";
-  for (size_t I = 0; I < Lines.size(); ++I)
-    Cut += (I ? ";" : "") + std::to_string(Lines[I].X1) + "," + std::to_string(Lines[I].Y1) + "," +
-           std::to_string(Lines[I].X2) + "," + std::to_string(Lines[I].Y2);
-  Cuts.push_back(Cut);
-  return Lines;
-}
-
-namespace {
+  void LineDrawn(const TDrawnLine& Line) override {
+    Cuts.push_back(recorded::Cut(Line));
+    TForm1::LineDrawn(Line);
+  }
+};
 
 using recorded::Escape;
 
@@ -139,9 +124,12 @@ constexpr const char* TablePath = RECORDED_ENTER;
 
 class RecordedEnter : public TMainWindowTest {
  protected:
+  std::unique_ptr<TForm1> MakeForm() override { return std::make_unique<TWatchedForm>(); }
+
   // The fields, the texts and failure after the click, and the cuts.
   std::string Click(const std::vector<std::string>& Fields) {
     Failures.clear();
+    std::vector<std::string>& Cuts = static_cast<TWatchedForm&>(F()).Cuts;
     Cuts.clear();
     Enter(QString::fromStdString(Fields[0]), QString::fromStdString(Fields[1]),
           QString::fromStdString(Fields[2]), QString::fromStdString(Fields[3]));

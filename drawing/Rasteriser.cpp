@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Graphics.h"
+#include "Rasteriser.h"
 
 #include <algorithm>
 
@@ -16,9 +16,9 @@ Wide FloorDiv(Wide N, Wide D) {
 
 }  // namespace
 
-QRect DrawLine(QImage& Image, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
-               QRgb Pixel) {
-  const std::int64_t Width = Image.width(), Height = Image.height();
+TPixelRect DrawLine(TPixelBuffer& Buffer, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
+                    std::int32_t Y2, std::uint32_t Pixel) {
+  const std::int64_t Width = Buffer.Width(), Height = Buffer.Height();
   const std::int64_t Dx = std::int64_t{X2} - X1, Dy = std::int64_t{Y2} - Y1;
   const std::int64_t Adx = Dx < 0 ? -Dx : Dx, Ady = Dy < 0 ? -Dy : Dy;
   if (Adx == 0 && Ady == 0) return {};
@@ -33,7 +33,8 @@ QRect DrawLine(QImage& Image, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
   const std::int64_t MinorDelta = XMajor ? Dy : Dx;
   const std::int64_t MajorSize = XMajor ? Width : Height, MinorSize = XMajor ? Height : Width;
 
-  // The steps whose major coordinate lies on the image: at most MajorSize of them.
+  // The steps whose major coordinate lies on the buffer: at most MajorSize
+  // of them.
   std::int64_t First, Last;
   if (MajorStep > 0) {
     First = std::max<std::int64_t>(0, -Major0);
@@ -63,63 +64,52 @@ QRect DrawLine(QImage& Image, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
     R += RStep;
     if (R >= Modulus) R -= Modulus, ++Q;
   };
-  const auto OnImage = [&] {
+  const auto OnBuffer = [&] {
     const std::int64_t Minor = Minor0 + Q;
     return Minor >= 0 && Minor < MinorSize;
   };
 
   // The minor position moves one way only (|D| <= Steps), so the steps on
-  // the image are one run: skip to it, then set its pixels.
-  while (I <= Last && !OnImage()) Next();
+  // the buffer are one run: skip to it, then set its pixels.
+  while (I <= Last && !OnBuffer()) Next();
   if (I > Last) return {};
-  const auto PixelAt = [&] {
-    const int Major = static_cast<int>(Major0 + MajorStep * I);
-    const int Minor = static_cast<int>(Minor0 + Q);
-    return XMajor ? QPoint(Major, Minor) : QPoint(Minor, Major);
+  // The pixel of the step under way, as (X, Y); on the buffer, so both fit
+  // its sides.
+  struct TPoint {
+    std::int64_t X, Y;
   };
-  const QPoint From = PixelAt();
+  const auto PixelAt = [&] {
+    const std::int64_t Major = Major0 + MajorStep * I, Minor = Minor0 + Q;
+    return XMajor ? TPoint{Major, Minor} : TPoint{Minor, Major};
+  };
+  const TPoint From = PixelAt();
 
-  // 32-bit pixels are written straight into the rows; other formats through
-  // setPixel.
-  const QImage::Format Format = Image.format();
-  const bool Direct = Format == QImage::Format_RGB32 || Format == QImage::Format_ARGB32 ||
-                      Format == QImage::Format_ARGB32_Premultiplied;
-  QPoint To = From;
-  if (Direct) {
-    const QRgb Stored = Format == QImage::Format_RGB32 ? (Pixel | 0xFF000000u) : Pixel;
-    uchar* const Bits = Image.bits();
-    const qsizetype Stride = Image.bytesPerLine();
-    // One step moves the pixel by MajorMove bytes, and a carry of the minor
-    // position by MinorMove more.
-    const qsizetype MajorMove = XMajor ? MajorStep * qsizetype(sizeof(QRgb)) : MajorStep * Stride;
-    const qsizetype MinorMove = XMajor ? Stride : qsizetype(sizeof(QRgb));
-    uchar* At = Bits + qsizetype(From.y()) * Stride + qsizetype(From.x()) * qsizetype(sizeof(QRgb));
-    for (;;) {
-      *reinterpret_cast<QRgb*>(At) = Stored;
-      if (I == Last) break;
-      const std::int64_t Before = Q;
-      Next();
-      if (Q != Before) {
-        const std::int64_t Minor = Minor0 + Q;
-        if (Minor < 0 || Minor >= MinorSize) {  // off the image: back to the last pixel set
-          --I;
-          Q = Before;
-          break;
-        }
-        At += (Q - Before) * MinorMove;
+  // One step moves the pixel by MajorMove places, and a carry of the minor
+  // position by MinorMove more; every place lies inside the buffer, whose
+  // count of pixels fits in 32 bits.
+  const std::int64_t MajorMove = XMajor ? MajorStep : MajorStep * Width;
+  const std::int64_t MinorMove = XMajor ? Width : 1;
+  std::uint32_t* const Pixels = Buffer.Pixels();
+  std::int64_t At = From.Y * Width + From.X;
+  for (;;) {
+    Pixels[At] = Pixel;
+    if (I == Last) break;
+    const std::int64_t Before = Q;
+    Next();
+    if (Q != Before) {
+      const std::int64_t Minor = Minor0 + Q;
+      if (Minor < 0 || Minor >= MinorSize) {  // off the buffer: back to the last pixel set
+        --I;
+        Q = Before;
+        break;
       }
-      At += MajorMove;
+      At += (Q - Before) * MinorMove;
     }
-    To = PixelAt();
-  } else {
-    for (;;) {
-      To = PixelAt();
-      Image.setPixel(To, Pixel);
-      if (I == Last) break;
-      Next();
-      if (!OnImage()) break;
-    }
+    At += MajorMove;
   }
-  return QRect(QPoint(std::min(From.x(), To.x()), std::min(From.y(), To.y())),
-               QPoint(std::max(From.x(), To.x()), std::max(From.y(), To.y())));
+  const TPoint To = PixelAt();
+  const std::int64_t Left = std::min(From.X, To.X), Top = std::min(From.Y, To.Y);
+  return {static_cast<std::int32_t>(Left), static_cast<std::int32_t>(Top),
+          static_cast<std::int32_t>(std::max(From.X, To.X) - Left + 1),
+          static_cast<std::int32_t>(std::max(From.Y, To.Y) - Top + 1)};
 }

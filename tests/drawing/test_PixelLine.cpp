@@ -5,15 +5,15 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <cmath>
 #include <ostream>
 #include <random>
 #include <set>
 #include <utility>
 
-#include "Graphics.h"
+#include "PixelBuffer.h"
 #include "PixelLine.h"
+#include "Rasteriser.h"
 
 void PrintTo(const TPixelLine& L, std::ostream* Out) {
   *Out << "(" << L.X1 << ", " << L.Y1 << ") to (" << L.X2 << ", " << L.Y2 << ")";
@@ -70,14 +70,13 @@ Pixels Reference(double Ya, double Yb) {
 
 // The pixels the lines PixelLines gives set on the box.
 Pixels Drawn(double Ya, double Yb) {
-  QImage Box(Width, Height, QImage::Format_ARGB32);
-  Box.fill(0);
+  TPixelBuffer Box(Width, Height);
   for (const TPixelLine& L : PixelLines(-100, Ya, 100, Yb, Width, Height))
     DrawLine(Box, L.X1, L.Y1, L.X2, L.Y2, 0xFF00FF00);
   Pixels Set;
   for (int Y = 0; Y < Height; ++Y)
     for (int X = 0; X < Width; ++X)
-      if (Box.pixel(X, Y) != 0) Set.insert({X, Y});
+      if (Box.Pixel(X, Y) != 0) Set.insert({X, Y});
   return Set;
 }
 

@@ -1,34 +1,51 @@
 // SPDX-License-Identifier: MIT
+// The rasteriser on a pixel buffer: which pixels a line sets, wherever its
+// ends lie, and the colours it sets them in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <stdexcept>
 #include <random>
 #include <set>
 #include <utility>
 
-#include "Graphics.h"
+#include "Color.h"
+#include "PixelBuffer.h"
+#include "Rasteriser.h"
 
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
-constexpr QRgb Ink = 0xFF123456;
+constexpr std::uint32_t Ink = 0xFF123456;
 
-// Rasterises one line onto a small transparent surface and returns the
+// The rectangle that bounds Set, empty for no pixels.
+TPixelRect Bounds(const Pixels& Set) {
+  if (Set.empty()) return {};
+  int Left = Set.begin()->first, Right = Left, Top = Set.begin()->second, Bottom = Top;
+  for (auto [X, Y] : Set) {
+    Left = std::min(Left, X), Right = std::max(Right, X);
+    Top = std::min(Top, Y), Bottom = std::max(Bottom, Y);
+  }
+  return {Left, Top, Right - Left + 1, Bottom - Top + 1};
+}
+
+// Rasterises one line onto a small transparent buffer and returns the
 // pixels it set.
 Pixels Draw(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2, int W = 20,
-            int H = 12, QRect* Changed = nullptr) {
-  QImage Image(W, H, QImage::Format_ARGB32_Premultiplied);
-  Image.fill(Qt::transparent);
-  const QRect R = DrawLine(Image, X1, Y1, X2, Y2, Ink);
+            int H = 12, TPixelRect* Changed = nullptr) {
+  TPixelBuffer Buffer(W, H);
+  const TPixelRect R = DrawLine(Buffer, X1, Y1, X2, Y2, Ink);
   if (Changed) *Changed = R;
   Pixels Set;
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X)
-      if (Image.pixel(X, Y) == Ink)
+      if (Buffer.Pixel(X, Y) == Ink)
         Set.insert({X, Y});
       else
-        EXPECT_EQ(Image.pixel(X, Y), 0u) << X << "," << Y;
+        EXPECT_EQ(Buffer.Pixel(X, Y), 0u) << X << "," << Y;
   return Set;
 }
 
@@ -57,11 +74,9 @@ TEST(DrawLine, StartPixelDrawnEndPixelLeftOutInEveryDirection) {
       {"steep", 0, 0, 1, 4, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
   };
   for (const auto& C : Cases) {
-    QRect Changed;
+    TPixelRect Changed;
     EXPECT_EQ(Draw(C.X1, C.Y1, C.X2, C.Y2, 20, 12, &Changed), C.Expected) << C.Name;
-    QRect Expected;
-    for (auto [X, Y] : C.Expected) Expected |= QRect(X, Y, 1, 1);
-    EXPECT_EQ(Changed, Expected) << C.Name;
+    EXPECT_EQ(Changed, Bounds(C.Expected)) << C.Name;
   }
 }
 
@@ -117,11 +132,11 @@ Pixels ExactLine(std::int64_t X1, std::int64_t Y1, std::int64_t X2, std::int64_t
   return P;
 }
 
-TEST(DrawLine, SetsExactlyThePixelsOfTheExactLineOnEverySurfaceFormat) {
+TEST(DrawLine, SetsExactlyThePixelsOfTheExactLine) {
   std::mt19937_64 Random(20261222);
   auto Coordinate = [&Random]() -> std::int32_t {
     switch (Random() % 3) {
-      case 0:  // near the surface
+      case 0:  // near the buffer
         return static_cast<std::int32_t>(Random() % 80) - 30;
       case 1:  // the Enter command's range of ordinates
         return static_cast<std::int32_t>(Random() % 200001) - 100000;
@@ -129,36 +144,57 @@ TEST(DrawLine, SetsExactlyThePixelsOfTheExactLineOnEverySurfaceFormat) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(Random()));
     }
   };
-  for (QImage::Format Format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32,
-                                QImage::Format_ARGB32, QImage::Format_RGB888}) {
-    for (int Case = 0; Case < 3000; ++Case) {
-      const std::int32_t X1 = Coordinate(), Y1 = Coordinate(), X2 = Coordinate(), Y2 = Coordinate();
-      QImage Image(23, 17, Format);
-      Image.fill(Qt::black);
-      const QRect Changed = DrawLine(Image, X1, Y1, X2, Y2, Ink);
-      Pixels Set;
-      for (int Y = 0; Y < Image.height(); ++Y)
-        for (int X = 0; X < Image.width(); ++X)
-          if (Image.pixel(X, Y) != qRgb(0, 0, 0)) Set.insert({X, Y});
-      const Pixels Expected = ExactLine(X1, Y1, X2, Y2, Image.width(), Image.height());
-      ASSERT_EQ(Set, Expected) << Format << ": " << X1 << "," << Y1 << " to " << X2 << "," << Y2;
-      QRect Bounds;
-      for (auto [X, Y] : Expected) Bounds |= QRect(X, Y, 1, 1);
-      ASSERT_EQ(Changed, Bounds);
-      for (auto [X, Y] : Set) ASSERT_EQ(Image.pixel(X, Y), Ink);
-    }
+  // Over pixels already set: a line sets its own and leaves the others.
+  constexpr std::uint32_t Background = 0xFF000000;
+  for (int Case = 0; Case < 12000; ++Case) {
+    const std::int32_t X1 = Coordinate(), Y1 = Coordinate(), X2 = Coordinate(), Y2 = Coordinate();
+    TPixelBuffer Buffer(23, 17);
+    std::fill_n(Buffer.Pixels(), 23 * 17, Background);
+    const TPixelRect Changed = DrawLine(Buffer, X1, Y1, X2, Y2, Ink);
+    Pixels Set;
+    for (int Y = 0; Y < Buffer.Height(); ++Y)
+      for (int X = 0; X < Buffer.Width(); ++X)
+        if (Buffer.Pixel(X, Y) != Background) Set.insert({X, Y});
+    const Pixels Expected = ExactLine(X1, Y1, X2, Y2, Buffer.Width(), Buffer.Height());
+    ASSERT_EQ(Set, Expected) << X1 << "," << Y1 << " to " << X2 << "," << Y2;
+    ASSERT_EQ(Changed, Bounds(Expected));
+    for (auto [X, Y] : Set) ASSERT_EQ(Buffer.Pixel(X, Y), Ink);
   }
 }
 
-TEST(DrawLine, AnEmptySurfaceTakesNothing) {
-  QImage Empty;
-  EXPECT_TRUE(DrawLine(Empty, 0, 0, 10, 10, Ink).isEmpty());
+TEST(DrawLine, AnEmptyBufferTakesNothing) {
+  TPixelBuffer Empty;
+  EXPECT_TRUE(DrawLine(Empty, 0, 0, 10, 10, Ink).IsEmpty());
+  TPixelBuffer NoRows(10, 0);
+  EXPECT_TRUE(DrawLine(NoRows, 0, 0, 10, 10, Ink).IsEmpty());
 }
 
-TEST(Colors, AreStoredBlueGreenRed) {
-  EXPECT_EQ(ColorToRgb(clGreen), qRgb(0, 128, 0));
-  EXPECT_EQ(ColorToRgb(clRed), qRgb(255, 0, 0));
-  EXPECT_EQ(ColorToRgb(0x00332211), qRgb(0x11, 0x22, 0x33));
+TEST(Colors, PaintOpaquePixelsInTheBuffersFormat) {
+  EXPECT_EQ(PixelOf(clGreen), 0xFF008000u);
+  EXPECT_EQ(PixelOf(clRed), 0xFFFF0000u);
+  EXPECT_EQ(PixelOf(0x00332211), 0xFF112233u);
+  EXPECT_EQ(PixelOf(clBlack), 0xFF000000u);
+}
+
+// A canvas's image data takes red, green, blue, alpha bytes, the colour not
+// premultiplied.
+TEST(PixelBuffer, CopiesItsPixelsAsRgbaBytes) {
+  TPixelBuffer Buffer(3, 2);
+  Buffer.Pixels()[0] = PixelOf(clGreen);
+  Buffer.Pixels()[4] = PixelOf(clRed);
+  Buffer.Pixels()[5] = 0x80400000;  // half-transparent red, premultiplied
+  std::uint8_t Bytes[3 * 2 * 4];
+  CopyRgba(Buffer, Bytes);
+  const std::uint8_t Expected[] = {0, 128, 0, 255, 0, 0, 0, 0,   0,   0, 0, 0,
+                                   0, 0,   0, 0,   255, 0, 0, 255, 128, 0, 0, 128};
+  EXPECT_TRUE(std::equal(std::begin(Bytes), std::end(Bytes), std::begin(Expected)));
+  EXPECT_EQ(Buffer.Pixel(1, 1), PixelOf(clRed));
+}
+
+TEST(PixelBuffer, RefusesSidesBeyondItsLimit) {
+  EXPECT_THROW(TPixelBuffer(-1, 1), std::length_error);
+  EXPECT_THROW(TPixelBuffer(1, MaxPixelBufferSide + 1), std::length_error);
+  EXPECT_TRUE(TPixelBuffer(0, 5).IsEmpty());
 }
 
 }  // namespace
