@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "BigInteger.h"
 #include "FloatingPoint.h"
 
 namespace {
@@ -14,10 +15,10 @@ namespace {
 bool RoundsInto32Bits(double V) { return V >= -2147483648.5 && V < 2147483647.5; }
 
 // R(V) as an integer of any size. From 2^52 on every double is an integer
-// already; below, the unit rounds it as it rounds every ordinate.
+// already; below, the unit rounds it as it rounds every ordinate, into 64
+// bits, whatever a long has.
 mpz_class Rounded(double V) {
-  if (V > -4503599627370496.0 && V < 4503599627370496.0)
-    return mpz_class(static_cast<long>(fpu::RoundToInt64(V)));
+  if (V > -4503599627370496.0 && V < 4503599627370496.0) return MpzOf(fpu::RoundToInt64(V));
   return mpz_class(V);
 }
 
@@ -39,7 +40,7 @@ std::vector<TPixelLine> PixelLines(std::int32_t X1, double Y1, std::int32_t X2, 
   // at most one a step, and only one way: the pixels form runs of one minor
   // coordinate each, and the box holds at most a few of them.
   const mpz_class Ya = Rounded(Y1), Yb = Rounded(Y2);
-  const mpz_class Dx = static_cast<long>(X2) - X1, Dy = Yb - Ya;
+  const mpz_class Dx = MpzOf(std::int64_t{X2} - X1), Dy = Yb - Ya;
   const std::vector<TPixelLine> Nothing = {{X1, 0, X1, 0}};
   const bool XMajor = abs(Dx) >= abs(Dy);
   const mpz_class Steps = XMajor ? abs(Dx) : abs(Dy);
@@ -48,7 +49,7 @@ std::vector<TPixelLine> PixelLines(std::int32_t X1, double Y1, std::int32_t X2, 
   const int MajorStep = sgn(XMajor ? Dx : Dy);
   const mpz_class D = XMajor ? Dy : Dx;
   const int MinorStep = sgn(D);
-  const long MajorSize = XMajor ? Width : Height, MinorSize = XMajor ? Height : Width;
+  const std::int32_t MajorSize = XMajor ? Width : Height, MinorSize = XMajor ? Height : Width;
 
   // The steps whose major coordinate lies on the box.
   mpz_class First, Last;
@@ -100,7 +101,8 @@ std::vector<TPixelLine> PixelLines(std::int32_t X1, double Y1, std::int32_t X2, 
     const mpz_class Next =
         MinorStep == 0 ? Last + 1 : FirstStepReaching(Minor - Minor0 + MinorStep);
     const mpz_class End = Min(Last, Next - 1);
-    // Both ends of the run lie on the box now.
+    // Both ends of the run lie on the box now: they fit 32 bits, as every
+    // long does.
     const long From = mpz_class(Major0 + MajorStep * I).get_si();
     const long To = mpz_class(Major0 + MajorStep * End).get_si();
     const auto Low = static_cast<std::int32_t>(std::min(From, To));

@@ -3,6 +3,7 @@
 
 #include <gmpxx.h>
 
+#include "BigInteger.h"
 #include "Int128.h"
 
 namespace {
@@ -148,7 +149,7 @@ mpz_class PowerOf(unsigned long Base, int Exponent) {
 
 // The same in big integers, for the scales that 128 bits do not cover.
 TScaled ScaleBig(std::uint64_t Significand, int Exponent, int Power) {
-  mpz_class Num = Significand, Den = 1;
+  mpz_class Num = MpzOf(Significand), Den = 1;
   if (Power >= 0)
     Num *= PowerOf(5, Power);
   else
@@ -161,7 +162,7 @@ TScaled ScaleBig(std::uint64_t Significand, int Exponent, int Power) {
   mpz_class Whole, Rest;
   mpz_tdiv_qr(Whole.get_mpz_t(), Rest.get_mpz_t(), Num.get_mpz_t(), Den.get_mpz_t());
   TScaled R;
-  R.Whole = mpz_sizeinbase(Whole.get_mpz_t(), 2) > 63 ? UINT64_MAX : Whole.get_ui();
+  R.Whole = mpz_sizeinbase(Whole.get_mpz_t(), 2) > 63 ? UINT64_MAX : Uint64Of(Whole);
   R.HalfOrMore = 2 * Rest >= Den;
   return R;
 }
@@ -207,8 +208,8 @@ TScaled ScaleExactly(std::uint64_t Significand, int Exponent, int Power) {
 constexpr std::uint64_t JustBelowHigh = 999999999999997ULL, JustBelowLow = 7795539507ULL;
 
 bool JustBelowExactly(std::uint64_t Significand, int Exponent, int Power) {
-  mpz_class Left = PowerOf(10, 25 - Power) * Significand;
-  mpz_class Right = mpz_class(JustBelowHigh) * 10000000000UL + JustBelowLow;
+  mpz_class Left = PowerOf(10, 25 - Power) * MpzOf(Significand);
+  mpz_class Right = MpzOf(JustBelowHigh) * MpzOf(10000000000ULL) + MpzOf(JustBelowLow);
   if (Exponent >= 0)
     Left <<= static_cast<mp_bitcnt_t>(Exponent);
   else

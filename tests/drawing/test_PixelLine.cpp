@@ -129,6 +129,10 @@ TEST(PixelLines, FarLinesSetTheRasterisersPixelsOfTheWholeSegment) {
       {"m = 1e17", -1e19, 1e19},
       {"m = -1e17, k = 4e18", 1.4e19, -6e18},
       {"m = 1e300", -1e302, 1e302},
+      // Between 2^31 and 2^52, where a 32-bit long once cut the rounded
+      // ends (and drew column 0 for this one, which misses the box).
+      {"m = k = 2^31 - 1", -212600881053.0, 216895848347.0},
+      {"m = 1e8, ends below 2^52", -1e10 - 2147483648.0, 1e10 + 2147483648.0},
       {"m = -1e300, k = 3e301", 1.3e302, -7e301},
       {"the ends of the doubles", -1.7976931348623157e308, 1.7976931348623157e308},
       // One end in the 32-bit range.
@@ -156,6 +160,7 @@ TEST(PixelLines, FarLinesSetTheRasterisersPixelsOfTheWholeSegment) {
   EXPECT_EQ(Drawn(-1e19, 1e19), Column(0));
   EXPECT_EQ(Drawn(-1e302, 1e302), Column(0));
   EXPECT_TRUE(Drawn(-1e10, -5e9).empty());
+  EXPECT_TRUE(Drawn(-212600881053.0, 216895848347.0).empty());
 }
 
 // Lines forced through the box, steep or level, near or far, from a fixed

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 
+#include "BigInteger.h"
 #include "DecimalScaling.h"
 
 namespace {
@@ -20,7 +22,7 @@ namespace {
 void Exact(std::uint64_t Significand, int Exponent, int Power, mpz_class& Num, mpz_class& Den) {
   mpz_class Ten;
   mpz_ui_pow_ui(Ten.get_mpz_t(), 10, static_cast<unsigned long>(std::abs(Power)));
-  Num = Significand;
+  Num = MpzOf(Significand);
   Den = 1;
   if (Power >= 0)
     Num *= Ten;
@@ -39,8 +41,9 @@ void ExpectScaled(std::uint64_t Significand, int Exponent, int Power) {
   const TScaled Got = ScaleByPowerOfTen(Significand, Exponent, Power);
   SCOPED_TRACE(testing::Message() << Significand << " * 2^" << Exponent << " * 10^" << Power);
   // Beyond 63 bits the writing only needs to know that the part is large.
+  // Compared as decimal texts, which no width of long can cut.
   if (mpz_sizeinbase(Whole.get_mpz_t(), 2) <= 63) {
-    EXPECT_EQ(Got.Whole, Whole.get_ui());
+    EXPECT_EQ(std::to_string(Got.Whole), Whole.get_str());
     EXPECT_EQ(Got.HalfOrMore, 2 * Rest >= Den);
   } else {
     EXPECT_GE(Got.Whole, 1ULL << 63);
@@ -71,7 +74,7 @@ TEST(DecimalScaling, ExactHalvesAndWholeNumbers) {
     const bool Half = Round % 2;
     // The value (2n + 1) * 10^-Power / 2 for Power <= 0, a dyadic number.
     const int Power = -static_cast<int>(Random() % 5);
-    mpz_class X = 2 * mpz_class(N);
+    mpz_class X = 2 * MpzOf(N);
     if (Half) X += 1;
     mpz_class Ten;
     mpz_ui_pow_ui(Ten.get_mpz_t(), 10, static_cast<unsigned long>(-Power));
@@ -79,8 +82,8 @@ TEST(DecimalScaling, ExactHalvesAndWholeNumbers) {
     // X / 2 as Significand * 2^Exponent with a 64-bit significand.
     const int Bits = static_cast<int>(mpz_sizeinbase(X.get_mpz_t(), 2));
     if (Bits > 64) continue;
-    ExpectScaled(X.get_ui(), -1, Power);
-    ExpectScaled(X.get_ui() << (64 - Bits), -1 - (64 - Bits), Power);
+    ExpectScaled(Uint64Of(X), -1, Power);
+    ExpectScaled(Uint64Of(X) << (64 - Bits), -1 - (64 - Bits), Power);
   }
   // Small exact values scaled up: k * 2^-j * 10^Power lands on halves too.
   for (int Power = 1; Power <= 40; ++Power)
@@ -100,6 +103,10 @@ TEST(DecimalScaling, DenormalAndExtremeScales) {
   ExpectScaled(0xFFFFFFFFFFFFFFFFULL, 16320, -4918);
   ExpectScaled(12345, 10, -3);
   ExpectScaled(1ULL << 63, 0, 5);
+  // Below the table the big integers give every whole part, of 15 digits
+  // and more: more than a 32-bit long holds (about 1e316 written with 15 digits).
+  ExpectScaled(0xDCBFFFFFFFFFFFFFULL, 1050 - 63, -301);
+  EXPECT_GT(ScaleByPowerOfTen(0xDCBFFFFFFFFFFFFFULL, 1050 - 63, -301).Whole, 0xFFFFFFFFu);
 }
 
 // A * 10^(25 - Power) > 10^25 - 22204460493, checked exactly.

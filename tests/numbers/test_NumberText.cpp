@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "BigInteger.h"
 #include "Exceptions.h"
 #include "ExtendedLiteral.h"
 #include "FloatingPoint.h"
@@ -230,7 +231,7 @@ fpu::TExtended NearestExtended(const std::string& Digits, int Net) {
     Shift += Bits < 64 ? 1 : -1;
   }
   const int Half = cmp(2 * R, B);
-  std::uint64_t M = Q.get_ui();
+  std::uint64_t M = Uint64Of(Q);
   if (Half > 0 || (Half == 0 && (M & 1))) {
     if (++M == 0) {
       M = 1ULL << 63;
