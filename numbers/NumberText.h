@@ -112,6 +112,14 @@ extern TFormatSettings FormatSettings;
 // process's own locale.
 void ReadFormatSettings();
 
+// The settings for a locale's two separators as texts, UTF-8 (the C
+// library's, or a browser's): each is taken only when it is one ASCII
+// character, otherwise the default stays. ReadFormatSettings applies it to
+// the C library's; a caller without that locale sets FormatSettings with it.
+//   FormatSettingsFrom(",", ".")          == {',', '.'}
+//   FormatSettingsFrom("\u066B", "\u066C") == {'.', ','}  (two bytes each)
+TFormatSettings FormatSettingsFrom(const char* DecimalSeparator, const char* ThousandSeparator);
+
 fpu::TExtended TextToReal(const std::string& Text);  // raises EConvertError, or EOverflow
 std::string RealToText(fpu::TExtended Value);        // the extended variant
 std::string RealToText(double Value);                // the double variant

@@ -97,4 +97,26 @@ TEST_F(GeneratedLocale, AThreeByteThousandSeparatorGivesWayToTheDecimalComma) {
   EXPECT_TRUE(IsAscii(Angle));
 }
 
+// A caller without the C library's locale (a page, from its browser's
+// separators) gets the same rule: one ASCII character or the default.
+TEST(FormatSettingsFrom, TakesASeparatorOnlyWhenItIsOneAsciiCharacter) {
+  const struct {
+    const char *Decimal, *Thousand;
+    TFormatSettings Expected;
+  } Cases[] = {
+      {",", ".", {',', '.'}},           {".", ",", {'.', ','}},
+      {",", "\u202F", {',', ','}},       // fr: a narrow no-break space, three bytes
+      {"\u066B", "\u066C", {'.', ','}},  // ps: two bytes each
+      {",", "'", {',', '\''}},          {"", "", {'.', ','}},
+      {nullptr, nullptr, {'.', ','}},   {",,", " ", {'.', ' '}},
+  };
+  for (const auto& C : Cases) {
+    const TFormatSettings Got = FormatSettingsFrom(C.Decimal, C.Thousand);
+    EXPECT_EQ(Got.DecimalSeparator, C.Expected.DecimalSeparator)
+        << (C.Decimal ? C.Decimal : "null");
+    EXPECT_EQ(Got.ThousandSeparator, C.Expected.ThousandSeparator)
+        << (C.Thousand ? C.Thousand : "null");
+  }
+}
+
 }  // namespace
