@@ -8,7 +8,7 @@
 #   bash scripts/cross.sh ARCH sysroot        only make the sysroot
 #
 # ARCH is arm64 (every test but those that need an X server) or s390x,
-# big-endian (the Qt-free tests: base/, numbers/ and the line cut), built
+# big-endian (the Qt-free tests: base/, numbers/, drawing/ and command/), built
 # with the presets cross-ARCH in build-cross-ARCH. The cross compiler and qemu-user come from scripts/setup.sh;
 # the libraries the program builds against (Qt, GMP, MPFR, GoogleTest, Google
 # Benchmark) are ARCH's Debian packages, unpacked into build-cross-ARCH/sysroot
@@ -95,9 +95,9 @@ make_sysroot() {
 }
 
 # The presets cross-ARCH build and test (on s390x only the Qt-free tests:
-# those of tests/base and tests/numbers, and the line cut's; the tests of the
-# targets left unbuilt stand in ctest's list as TARGET_NOT_BUILT and are
-# left out).
+# those of tests/base, tests/numbers, tests/drawing and tests/command; the
+# tests of the targets left unbuilt stand in ctest's list as TARGET_NOT_BUILT
+# and are left out).
 case $action in
   sysroot) make_sysroot ;;
   build)
