@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <stdexcept>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include "Color.h"
@@ -185,8 +185,14 @@ TEST(PixelBuffer, CopiesItsPixelsAsRgbaBytes) {
   Buffer.Pixels()[5] = 0x80400000;  // half-transparent red, premultiplied
   std::uint8_t Bytes[3 * 2 * 4];
   CopyRgba(Buffer, Bytes);
-  const std::uint8_t Expected[] = {0, 128, 0, 255, 0, 0, 0, 0,   0,   0, 0, 0,
-                                   0, 0,   0, 0,   255, 0, 0, 255, 128, 0, 0, 128};
+  const std::uint8_t Expected[] = {
+      0,   128, 0, 255,  // green
+      0,   0,   0, 0,    // transparent
+      0,   0,   0, 0,    //
+      0,   0,   0, 0,    //
+      255, 0,   0, 255,  // red
+      128, 0,   0, 128,  // red, half transparent
+  };
   EXPECT_TRUE(std::equal(std::begin(Bytes), std::end(Bytes), std::begin(Expected)));
   EXPECT_EQ(Buffer.Pixel(1, 1), PixelOf(clRed));
 }
