@@ -19,9 +19,9 @@
 //   7. CrossingWritten: "Прямые параллельны" when m = p, otherwise
 //   8. the crossing point "(x;y)" in its sentence.
 //
-// A failure (a text that is not a number, EConvertError; an overflow, a
-// division by zero; no drawing surface, EOutOfResources from the window)
-// is thrown where it arises, as an exception of Exceptions.h, and what the
+// A failure (a text that is not a number, EConvertError; a value beyond
+// the double range, EOverflow; no drawing surface, EOutOfResources from the
+// window) is thrown where it arises, as an exception of Exceptions.h, and what the
 // steps before it did stays done. The command keeps nothing between runs.
 // Numbers are read and written with the number settings of NumberText.h
 // (FormatSettings), which the caller sets first.
