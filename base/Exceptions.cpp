@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Exceptions.h"
 
-#include <execinfo.h>
-
 #include <utility>
+
+#ifdef LINES_STACK_TRACES
+#include <execinfo.h>
 
 #include "DebugLog.h"
 
@@ -45,3 +46,6 @@ Exception::Exception(std::string Message) : Message_(std::move(Message)) {
   // a helper raises on behalf of a routine further out.
   Addresses_ = StackTraceFrom(RaiseSite ? RaiseSite : __builtin_return_address(0));
 }
+#else
+Exception::Exception(std::string Message) : Message_(std::move(Message)) {}
+#endif

@@ -41,6 +41,10 @@ class Exception : public std::exception {
   std::vector<void*> Addresses_;
 };
 
+// Stack traces are taken where the build defines LINES_STACK_TRACES: not in
+// WebAssembly, whose code has no return addresses to take and no debug log
+// to write them to. There a failure is its class and its message.
+#ifdef LINES_STACK_TRACES
 // The return addresses on the stack from Site outwards, innermost first.
 // Site is a return address into the routine the trace is to begin in; when
 // it is not on the stack, the trace begins where the routine that asks for
@@ -52,7 +56,7 @@ class Exception : public std::exception {
 // on behalf of its caller (RaiseFault, for the operation that met a fault)
 // takes itself out of the trace this way:
 //
-//   TRaiseSite Site(__builtin_return_address(0));
+//   RAISE_FOR_CALLER();
 //   throw EOverflow("Floating point overflow");
 class TRaiseSite {
  public:
@@ -64,6 +68,10 @@ class TRaiseSite {
  private:
   void* Previous_;
 };
+#define RAISE_FOR_CALLER() TRaiseSite RaiseForCaller_(__builtin_return_address(0))
+#else
+#define RAISE_FOR_CALLER() static_cast<void>(0)
+#endif
 
 // The constructors are forced inline so that no frame of theirs lies between
 // the place that makes a failure and Exception's constructor, which takes

@@ -28,7 +28,7 @@ std::uint16_t ControlWord() {
 
 void RaiseFault(std::uint16_t Status) {
   // The failure arose at the operation that met the fault, in our caller.
-  TRaiseSite Site(__builtin_return_address(0));
+  RAISE_FOR_CALLER();
   if (Status & InvalidBit) throw EInvalidOp("Invalid floating point operation");
   if (Status & ZeroDivideBit) throw EDivByZero("Division by zero");
   throw EOverflow("Floating point overflow");
