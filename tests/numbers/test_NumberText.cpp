@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gmpxx.h>
 #include <gtest/gtest.h>
+#include <langinfo.h>
 #include <locale.h>
 
 #include <algorithm>
@@ -488,10 +489,14 @@ TEST_F(NumberTextTest, FifteenDigitDecimalsWriteTheirOwnDigits) {
 
 class FormatSettingsTest : public NumberTextTest {
  protected:
-  static bool HaveLocale(const char* Name) {
+  // Whether the C library has the comma locale Name. One without locales
+  // of its own (musl's, in WebAssembly) gives any name C's separators.
+  static bool HaveCommaLocale(const char* Name) {
     locale_t L = newlocale(LC_NUMERIC_MASK, Name, static_cast<locale_t>(0));
-    if (L) freelocale(L);
-    return L != static_cast<locale_t>(0);
+    if (!L) return false;
+    const bool Comma = std::string(nl_langinfo_l(RADIXCHAR, L)) == ",";
+    freelocale(L);
+    return Comma;
   }
   TScopedEnvironment Environment{"LC_ALL", "LC_NUMERIC", "LANG"};
 };
@@ -505,7 +510,7 @@ TEST_F(FormatSettingsTest, CLocaleKeepsTheDefaultThousandSeparator) {
 }
 
 TEST_F(FormatSettingsTest, CommaLocaleFromEachVariableInItsOrder) {
-  if (!HaveLocale("de_DE.UTF-8")) GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed";
+  if (!HaveCommaLocale("de_DE.UTF-8")) GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed";
   const std::string ProcessLocale = setlocale(LC_NUMERIC, nullptr);
   struct Case {
     const char *All, *Numeric, *Lang;
