@@ -41,6 +41,10 @@ test_packages=(
   # the clean Debian root the run command and the install checks run in
   # again (scripts/fresh_root.sh)
   debootstrap
+  # the WebAssembly build (scripts/wasm.sh): emscripten, node to run it, what
+  # GMP's and MPFR's Debian sources build with, GoogleTest's sources, and
+  # brotli for the module's compressed size
+  emscripten nodejs autoconf automake libtool m4 xz-utils googletest brotli
 )
 
 case ${1:-all} in

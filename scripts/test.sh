@@ -4,21 +4,22 @@
 # sources, builds the program twice (as shipped, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test in both, then runs each
 # fuzz target of the number text for a short while, then cross-builds for
-# arm64 and s390x and runs the tests there under qemu, and last runs the run
+# arm64 and s390x and runs the tests there under qemu, builds the Qt-free
+# core in WebAssembly and runs its tests under node, and last runs the run
 # command and the checks that hang on the installed packages again in a
 # fresh Debian root.
 #
 #   bash scripts/test.sh [STAGE...]
 #
 # STAGE is one of format, licence, default, asan, fuzz, cross-arm64,
-# cross-s390x, fresh-root (all of them, in this order, when none is named),
+# cross-s390x, wasm, fresh-root (all of them, in this order, when none is named),
 # or installed: the install checks of the preset default and the sanitizer
 # build's tests of generated locales, the tests that hang on what setup.sh
 # installs rather than on the code.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-all_stages=(format licence default asan fuzz cross-arm64 cross-s390x fresh-root)
+all_stages=(format licence default asan fuzz cross-arm64 cross-s390x wasm fresh-root)
 stages=("$@")
 ((${#stages[@]})) || stages=("${all_stages[@]}")
 for name in "${stages[@]}"; do
@@ -155,6 +156,15 @@ test_cross() {
   count "cross-$arch" "$status"
 }
 
+# The Qt-free core built with emscripten, its tests run under node
+# (scripts/wasm.sh).
+test_wasm() {
+  local status=0
+  stage "wasm: build" bash scripts/wasm.sh build || return 0
+  bash scripts/wasm.sh test -j "$(nproc)" 2>&1 | tee "$log" || status=$?
+  count wasm "$status"
+}
+
 # What setup.sh installs is all a clean Debian 12 needs: the run command and
 # the checks that hang on the installed packages, again in a root made with
 # debootstrap (scripts/fresh_root.sh), where nothing installed on this
@@ -188,6 +198,7 @@ for name in "${stages[@]}"; do
     default | asan | fuzz) test_preset "$name" ;;
     installed) test_installed ;;
     cross-arm64 | cross-s390x) test_cross "${name#cross-}" ;;
+    wasm) test_wasm ;;
     fresh-root) test_fresh_root ;;
   esac
   times+=("$name $((SECONDS - start)) s")
