@@ -24,5 +24,9 @@ elif how == "WM_DELETE_WINDOW":
     window.send_event(message)
 else:
     sys.exit("unknown request " + how)
-d.flush()
+# Waits for the server's answer to a round trip before the connection goes:
+# the X server drops the requests that it had not yet read from a
+# connection that has closed, and it reads late while the window manager
+# holds it (taking a window in, activating it).
+d.sync()
 d.close()

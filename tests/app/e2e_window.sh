@@ -72,34 +72,20 @@ ends_with_zero_after 60 "$program_pid" Alt+F4
 
 # So do the close box of the title bar (openbox puts it at the right end),
 # a taskbar's close request to the window manager (_NET_CLOSE_WINDOW) and
-# the window manager's to the program (WM_DELETE_WINDOW). On a small screen
-# the close box lies off it. Now and then Qt's X11 platform lets a close
-# request pass unseen, a bare Qt window as well (about one in ten here):
-# the request is made again every few seconds, as a user would click again,
-# and the program must end with exit code 0.
-# close_now WAY: makes the request once every 3 s; succeeds once the
-# program has ended.
-close_now() {
-  kill -0 "$program_pid" 2>/dev/null || return 0
-  if ((SECONDS >= ${close_asked:-0} + 3)); then
-    close_asked=$SECONDS
-    if [[ $1 == "close box" ]]; then
-      IFS=, read -r x y width _ <<<"$(client_geometry "$(frame_of "$window")")"
-      xdotool mousemove $((x + width - 11)) $((y + 10)) click 1
-    else
-      /usr/bin/python3 "$(dirname "$0")/close_window.py" "$1" "$window"
-    fi
-  fi
-  return 1
-}
+# the window manager's to the program (WM_DELETE_WINDOW), each made once. On
+# a small screen the close box lies off it.
 for way in "close box" _NET_CLOSE_WINDOW WM_DELETE_WINDOW; do
   [[ -n ${E2E_SCREEN:-} && $way == "close box" ]] && continue
   "$program" >"$work/program.log" 2>&1 &
   program_pid=$!
   pids+=("$program_pid")
   ready_window window Form1
-  close_asked=0
-  wait_for 60 close_now "$way" || true
-  ends_with_zero_after 5 "$program_pid" "$way"
+  if [[ $way == "close box" ]]; then
+    IFS=, read -r x y width _ <<<"$(client_geometry "$(frame_of "$window")")"
+    xdotool mousemove $((x + width - 11)) $((y + 10)) click 1
+  else
+    /usr/bin/python3 "$(dirname "$0")/close_window.py" "$way" "$window"
+  fi
+  ends_with_zero_after 60 "$program_pid" "$way"
 done
 echo "ok"
