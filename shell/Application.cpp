@@ -14,6 +14,7 @@
 
 #include "DebugLog.h"
 #include "Process.h"
+#include "ScreenFit.h"
 #include "WindowSystem.h"
 
 TApplication* Application = nullptr;
@@ -133,6 +134,9 @@ void TApplication::AddForm(QWidget* Form) {
 
 void TApplication::Run() {
   if (MainForm_) {
+    // At the layout's position, unless that would put part of it off its
+    // screen.
+    new TScreenFit(MainForm_);
     MainForm_->show();
     MainForm_->raise();
     MainForm_->activateWindow();

@@ -9,12 +9,16 @@
 #
 # With a second argument it also saves the window, frame included, after the
 # command m = 2, k = 1, p = 1, q = 3. With E2E_SCREEN (say 640x480x24) it
-# runs on a screen of that size, smaller than the window, and checks only
-# where the window opens and that Alt+F4 ends it.
+# runs on a screen of that size, where the window at its layout's position
+# would run off the screen, and with E2E_SCALE (say 2) the program runs with
+# that QT_SCALE_FACTOR; it then checks where the window opens and that it
+# closes.
 set -euo pipefail
 program=$1
 screenshot=${2:-}
 screen=${E2E_SCREEN:-1280x1024x24}
+scale=${E2E_SCALE:-1}
+[[ $scale == 1 ]] || export QT_SCALE_FACTOR=$scale
 
 source "$(dirname "$0")/../x11_session.sh"
 start_x11 "$screen"
@@ -38,8 +42,44 @@ check _NET_WM_ICON_NAME "_NET_WM_ICON_NAME(UTF8_STRING) = \"${name%.*}\"" \
 wait_for 30 bash -c "xprop -id $window _NET_WM_ICON | grep -q 'Icon ('" ||
   fail "_NET_WM_ICON: expected an icon, got $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
 
-# The client area: 662 x 451 with its top-left corner at (309, 186).
-check "client geometry x,y,width,height" 309,186,662,451 "$(client_geometry "$window")"
+# The client area: 662 x 451 with its top-left corner at (309, 186), in
+# the screen's pixels at a scale of 1.
+width=$((662 * scale)) height=$((451 * scale))
+if [[ -z ${E2E_SCREEN:-} ]]; then
+  check "client geometry x,y,width,height" 309,186,$width,$height "$(client_geometry "$window")"
+else
+  # Where that would put part of the window, frame included, off the
+  # screen, the window is moved just enough to lie on it, and one larger
+  # than the screen has its top-left corner at the screen's. The program
+  # learns its frame once it is framed: it may move as it is activated.
+  IFS=x read -r screen_width screen_height _ <<<"$screen"
+  IFS=', ' read -r left right top bottom <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+  fitted() { # the designed start, size and screen length of one axis
+    local start=$1
+    ((start + $2 <= $3)) || start=$(($3 - $2))
+    ((start >= 0)) || start=0
+    echo "$start"
+  }
+  frame_width=$((width + left + right)) frame_height=$((height + top + bottom))
+  x=$(fitted $((309 * scale - left)) "$frame_width" "$screen_width")
+  y=$(fitted $((186 * scale - top)) "$frame_height" "$screen_height")
+  # The program places its window in Qt's pixels, each of them scale by
+  # scale of the screen's; the frame's pixels are the screen's: the place
+  # may be up to a pixel of Qt's further in.
+  frame_geometry() { client_geometry "$(frame_of "$window")"; }
+  placed() {
+    local got_x got_y got_width got_height
+    IFS=, read -r got_x got_y got_width got_height <<<"$(frame_geometry)"
+    ((got_width == frame_width && got_height == frame_height &&
+      got_x > x - scale && got_x < x + scale && got_y > y - scale && got_y < y + scale &&
+      got_x >= 0 && (got_x + got_width <= screen_width || got_x == 0) &&
+      got_y >= 0 && (got_y + got_height <= screen_height || got_y == 0)))
+  }
+  wait_for 30 placed ||
+    fail "frame geometry x,y,width,height on $screen at scale $scale: expected" \
+      "$x,$y,$frame_width,$frame_height, got $(frame_geometry)"
+  check "client size" "$width x $height" "$(client_geometry "$window" | awk -F, '{print $3 " x " $4}')"
+fi
 
 # Types as a user does: Tab into each field, then back to Enter and press
 # it; then looks for the lines. The first line crosses paint-box column 0 at
