@@ -15,6 +15,10 @@
 
 TForm1* Form1 = nullptr;
 
+namespace {
+void DescribeResults(TForm1& Form);
+}  // namespace
+
 TForm1::TForm1() {
   Ui::TFORM1().setupUi(this);
   BindControl(Button1, "Button1");
@@ -29,6 +33,9 @@ TForm1::TForm1() {
   BindControl(Label5, "Label5");
   BindControl(Label6, "Label6");
   BindControl(PaintBox1, "PaintBox1");
+  // Before the command, which it is connected ahead of: until a command has
+  // ended, what the button says of the results is the last one's.
+  connect(Button1, &QAbstractButton::clicked, this, [this] { DescribeResults(*this); });
   BindEvents<TForm1>({{"Button1Click", &TForm1::Button1Click}});
   Loaded();
   Results = new TAnnouncement(this);
@@ -61,15 +68,27 @@ void DescribeDrawing(TForm1& Form, const std::string& Lines, bool EarlierLines) 
   Form.PaintBox1->setAccessibleDescription(
       QString::fromStdString(Lines + (EarlierLines ? "; прямые прежних команд остаются" : "")));
 }
+// While a command runs, and after one that failed, the button gives the
+// results of the last command that ended, as that command's, or says that
+// there are none yet: a reader speaks the description when the focus comes
+// back from the error box, and a failure may have changed a label already.
+// The notification's name holds the results last announced.
 void DescribeResults(TForm1& Form) {
-  Form.Button1->setAccessibleDescription(Form.Label5->text() + u'\n' + Form.Label6->text());
+  const QString Last = Form.Results ? Form.Results->accessibleName() : QString();
+  Form.Button1->setAccessibleDescription(
+      Last.isEmpty() ? QStringLiteral("Команда не выполнена; результатов ещё нет")
+                     : QStringLiteral("Команда не выполнена; результаты последней успешной "
+                                      "команды:\n") +
+                           Last);
 }
 // A reader speaks a description change of the focused button not at all
 // (Qt 6.4 sends it with the button in place of the text), so the end of a
-// command speaks both results as a notification.
+// command speaks both results as a notification; the button then says them
+// as they are.
 void AnnounceResults(TForm1& Form) {
-  DescribeResults(Form);
-  Form.Results->Announce(Form.Label5->text() + u'\n' + Form.Label6->text());
+  const QString Results = Form.Label5->text() + u'\n' + Form.Label6->text();
+  Form.Button1->setAccessibleDescription(Results);
+  Form.Results->Announce(Results);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 # alone drive the program: Tab into the fields, type, Tab to "Enter", Space.
 # Orca must speak both results once, the focus staying on "Enter"; after a
 # failure, the error box as an alert with its text and its button OK; then
-# Return takes OK and Alt+F4 ends the program with exit code 0.
+# Return takes OK, and back on "Enter" Orca says that the results shown are
+# the last successful command's; the next command speaks its own, and Alt+F4
+# ends the program with exit code 0.
 #
 #   bash tests/app/e2e_orca.sh PROGRAM
 set -euo pipefail
@@ -155,9 +157,34 @@ SPEECH OUTPUT: '\"abc\" is an invalid float.\\n\\nPress OK to ignore and risk da
 SPEECH OUTPUT: 'OK push button.'" \
   "$(spoken_since "$failure" | grep -vF "SPEECH OUTPUT: 'space " || true)"
 
+# OK takes the focus back to "Enter", and the results in the window are
+# still the command's before: Orca must say they are, not pass them off as
+# the failed command's.
 box=$(shown_window "$name") || fail "the error box: expected it shown"
+back=$(mark)
 keys_to "$box" Return
+earlier="Команда не выполнена; результаты последней успешной команды:\\n$angle\\n$crossing"
+wait_heard "$back" "$earlier"
+said "after OK" \
+  "SPEECH OUTPUT: 'Form1 frame.'
+SPEECH OUTPUT: 'Enter push button.'
+SPEECH OUTPUT: '$earlier'" \
+  "$(spoken_since "$back" | grep -vF "SPEECH OUTPUT: 'return " || true)"
+
+# The next command that ends speaks its own results, as the first did.
+# key_heard KEY RECORD: presses the key and waits for Orca to say the record.
+key_heard() {
+  local from
+  from=$(mark)
+  keys_to "$window" "$1"
+  wait_heard "$from" "$2"
+}
 activate "$window"
+key_heard shift+Tab 'q text.'
+type_to "$window" 5
+key_heard Tab 'Enter push button.'
+key_heard space "notification $angle\\nПрямые не являютcя параллельными. Точка пересечения прямых: (4;9)"
+
 keys_to "$window" alt+F4
 ends_with_zero_after 60 "$program_pid" Alt+F4
 echo "ok"

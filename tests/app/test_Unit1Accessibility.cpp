@@ -132,14 +132,43 @@ TEST_F(ScreenReader, TheResultsReachTheReaderThroughTheButtonAndTheLabels) {
   EXPECT_EQ(Text(F().Label5, QAccessible::Name).toStdString(), Angle);
   EXPECT_EQ(Text(F().Label6, QAccessible::Name).toStdString(), Crossing);
 
-  // Parallel lines, and a failure after the angle: the button says what the
-  // labels show.
+  // Parallel lines: the button says what the labels show.
   Enter("1", "0", "1", "5");
   EXPECT_EQ(Description(F().Button1), "Угол между прямыми(рад): 0\nПрямые параллельны");
-  TForm1 Fresh;
-  TypeAndEnter(Fresh, "1e-300", "0", "0", "1e10");
-  EXPECT_EQ(Description(Fresh.Button1), Fresh.Label5->Caption() + "\nLabel5");
-  EXPECT_NE(Fresh.Label5->Caption(), "Label5");
+}
+
+// After a failure the focus comes back from the error box to "Enter", and a
+// reader speaks its description: it must not pass the results shown off as
+// the failed command's. It gives the last successful command's results as
+// such, or says there are none yet, even where the failure came after the
+// angle was written; the next command that ends says its own.
+TEST_F(ScreenReader, AfterAFailureTheButtonSaysTheResultsAreTheLastSuccessfulCommands) {
+  const std::string Failed = "Команда не выполнена; ";
+  const std::string None = Failed + "результатов ещё нет";
+  const std::string Earlier = Failed + "результаты последней успешной команды:\n";
+  const std::string Parallel = "Угол между прямыми(рад): 0\nПрямые параллельны";
+  struct {
+    const char *M, *K, *P, *Q;
+    std::string Said;
+  } Commands[] = {
+      {"abc", "1", "1", "1", None},
+      // The angle written, the crossing point overflowing.
+      {"1e-300", "0", "0", "1e10", None},
+      {"2", "1", "1", "3", Angle + "\n" + Crossing},
+      {"1e400", "1", "1", "1", Earlier + Angle + "\n" + Crossing},
+      {"1e-300", "0", "0", "1e10", Earlier + Angle + "\n" + Crossing},
+      {"1", "0", "1", "5", Parallel},
+      {"", "", "", "", Earlier + Parallel},
+  };
+  size_t Expected = 0;
+  for (const auto& C : Commands) {
+    Enter(C.M, C.K, C.P, C.Q);
+    Expected += C.Said.rfind(Failed, 0) == 0;
+    EXPECT_EQ(Failures.size(), Expected) << C.M;
+    EXPECT_EQ(Description(F().Button1), C.Said) << C.M;
+  }
+  // The overflow left the angle of its own in the label.
+  EXPECT_NE(F().Label5->Caption(), Angle);
 }
 
 // What the notification tells a reader: it turns up once, with both results
