@@ -47,10 +47,24 @@ test_packages=(
   emscripten nodejs autoconf automake libtool m4 xz-utils googletest brotli
 )
 
+# The web page (scripts/web.sh): what the WebAssembly build needs of the
+# list above (its libraries are made from Debian sources), and Python's
+# static file server; its tests: Debian's Chromium, and npm for their driver
+# when the node installed has none of its own.
+web_packages=(
+  cmake ninja-build pkg-config emscripten nodejs autoconf automake libtool m4 xz-utils
+  googletest dpkg-dev
+  python3
+)
+web_test_packages=(chromium)
+command -v npm >/dev/null || web_test_packages+=(npm)
+
 case ${1:-all} in
   run) packages=("${run_packages[@]}") ;;
-  all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [run]" >&2; exit 2 ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}") ;;
+  web) packages=("${web_packages[@]}") ;;
+  web-test) packages=("${web_packages[@]}" "${web_test_packages[@]}") ;;
+  *) echo "usage: $0 [run|web|web-test]" >&2; exit 2 ;;
 esac
 
 missing=()

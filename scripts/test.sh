@@ -5,21 +5,22 @@
 # UndefinedBehaviorSanitizer) and runs every test in both, then runs each
 # fuzz target of the number text for a short while, then cross-builds for
 # arm64 and s390x and runs the tests there under qemu, builds the Qt-free
-# core in WebAssembly and runs its tests under node, and last runs the run
-# command and the checks that hang on the installed packages again in a
-# fresh Debian root.
+# core in WebAssembly and runs its tests under node and the web page's in
+# Chromium, and last runs the run command and the checks that hang on the
+# installed packages again in a fresh Debian root.
 #
 #   bash scripts/test.sh [STAGE...]
 #
 # STAGE is one of format, licence, default, asan, fuzz, cross-arm64,
-# cross-s390x, wasm, fresh-root (all of them, in this order, when none is named),
+# cross-s390x, wasm, web, fresh-root (all of them, in this order, when none
+# is named),
 # or installed: the install checks of the preset default and the sanitizer
 # build's tests of generated locales, the tests that hang on what setup.sh
 # installs rather than on the code.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-all_stages=(format licence default asan fuzz cross-arm64 cross-s390x wasm fresh-root)
+all_stages=(format licence default asan fuzz cross-arm64 cross-s390x wasm web fresh-root)
 stages=("$@")
 ((${#stages[@]})) || stages=("${all_stages[@]}")
 for name in "${stages[@]}"; do
@@ -114,7 +115,7 @@ check_format() {
 # Every source file names its licence in its first lines.
 check_licence() {
   local files file missing=()
-  files=$(checked_files '\.(cpp|h|sh|py|cmake)$' '(^|/)CMakeLists\.txt$') || return
+  files=$(checked_files '\.(cpp|h|sh|py|cmake|js|mjs|html|css)$' '(^|/)CMakeLists\.txt$') || return
   echo "$(wc -l <<<"$files") source files"
   while IFS= read -r file; do
     head -2 "$file" | grep -q "SPDX-License-Identifier: MIT" || missing+=("$file")
@@ -165,6 +166,24 @@ test_wasm() {
   count wasm "$status"
 }
 
+# The web page in Debian's Chromium (scripts/web.sh test): node's test
+# runner, whose own counts are added; a browser that cannot start fails.
+test_web() {
+  local status=0 web_passed web_failed
+  bash scripts/web.sh test 2>&1 | tee "$log" || status=$?
+  web_passed=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$log" | tail -1)
+  web_failed=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$log" | tail -1)
+  if [[ -n $web_passed && -n $web_failed ]]; then
+    passed=$((passed + web_passed))
+    failed=$((failed + web_failed))
+    ((web_failed == 0 && status == 0)) || failures+=("web: tests")
+    ((web_failed > 0 || status == 0)) || failed=$((failed + 1))
+  else
+    failed=$((failed + 1))
+    failures+=("web: tests (no count)")
+  fi
+}
+
 # What setup.sh installs is all a clean Debian 12 needs: the run command and
 # the checks that hang on the installed packages, again in a root made with
 # debootstrap (scripts/fresh_root.sh), where nothing installed on this
@@ -199,6 +218,7 @@ for name in "${stages[@]}"; do
     installed) test_installed ;;
     cross-arm64 | cross-s390x) test_cross "${name#cross-}" ;;
     wasm) test_wasm ;;
+    web) test_web ;;
     fresh-root) test_fresh_root ;;
   esac
   times+=("$name $((SECONDS - start)) s")
