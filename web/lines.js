@@ -21,9 +21,9 @@
   const Ended = $('Ended');
   const TabOrder = [Button1, ...Edits];
 
-  // The number settings of the browser's language, or of ?lang=: a
-  // separator counts only when it is one ASCII character, else "." for
-  // decimals and "," for thousands, as the desktop takes its locale's.
+  // The number settings of the browser's language, or of ?lang=, as
+  // Intl.NumberFormat writes them; the core keeps a separator only when it
+  // is one ASCII character, as the desktop does its locale's.
   function separators(language) {
     let parts;
     try {
@@ -31,13 +31,8 @@
     } catch {
       parts = new Intl.NumberFormat().formatToParts(1234567.5);
     }
-    const take = (type, otherwise) => {
-      const part = parts.find((p) => p.type === type);
-      return part && part.value.length === 1 && part.value.charCodeAt(0) < 0x80
-        ? part.value
-        : otherwise;
-    };
-    return { decimal: take('decimal', '.'), thousand: take('group', ',') };
+    const part = (type) => (parts.find((p) => p.type === type) || { value: '' }).value;
+    return { decimal: part('decimal'), thousand: part('group') };
   }
   const language = new URLSearchParams(location.search).get('lang') || navigator.language;
   const settings = separators(language);

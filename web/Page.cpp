@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+// The page's window for the Enter command: the four fields, the drawing's
+// 517 × 384 pixels and the two results, as the command's effects leave
+// them, with the texts a screen reader gets, exported to the page's script
+// (lines.js) by embind:
+//
+//   const page = new Module.Page('.', ',');  // the language's separators
+//   const outcome = page.enter('2', '1', '1', '3');
+//   // outcome.label5 == 'Угол между прямыми(рад): 0.32175055439664',
+//   // outcome.failed == false; page.pixels(): red, green, blue, alpha bytes
+//
+// A failure is caught here, where the desktop's event loop catches it, and
+// handed to the script with its message, for the error box; what the
+// command did before it stays.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "Enter.h"
+#include "Exceptions.h"
+#include "NumberText.h"
+
+namespace {
+
+// A separator of the language's counts only when it is one ASCII character,
+// as the desktop takes its locale's; otherwise the default stays.
+char Separator(const std::string& Text, char Default) {
+  return Text.size() == 1 && static_cast<unsigned char>(Text[0]) < 0x80 ? Text[0] : Default;
+}
+
+// A line as a screen reader says it, in the numbers as the window writes
+// them: "y = 2x + 1", "y = x - 3", "y = -0.5x", "y = 4". The desktop
+// window says the same.
+std::string Equation(double Slope, double Intercept) {
+  std::string Text = "y = ";
+  if (Slope != 0) {
+    if (Slope == -1)
+      Text += "-";
+    else if (Slope != 1)
+      Text += RealToText(Slope);
+    Text += "x";
+    if (Intercept > 0) Text += " + " + RealToText(Intercept);
+    if (Intercept < 0) Text += " - " + RealToText(-Intercept);
+  } else {
+    Text += RealToText(Intercept == 0 ? 0.0 : Intercept);
+  }
+  return Text;
+}
+
+// What a command left, for the script to show: its failure, if any, the
+// results, and the descriptions of the drawing and of the button.
+struct TOutcome {
+  bool Failed = false;
+  std::string Message;
+  std::string Label5, Label6;
+  std::string Drawing;
+  std::string Button;
+};
+
+class TPage final : public TEnterEffects {
+ public:
+  TPage(const std::string& Decimal, const std::string& Thousand) {
+    FormatSettings.DecimalSeparator = Separator(Decimal, '.');
+    FormatSettings.ThousandSeparator = Separator(Thousand, ',');
+  }
+
+  TOutcome Enter(std::string M, std::string K, std::string P, std::string Q) {
+    Fields_ = {std::move(M), std::move(K), std::move(P), std::move(Q)};
+    EarlierLines_ = SurfaceMade_;
+    TOutcome Outcome;
+    try {
+      EnterCommand(*this);
+    } catch (const Exception& E) {
+      Outcome.Failed = true;
+      Outcome.Message = E.Message();
+    } catch (const std::exception& E) {
+      Outcome.Failed = true;
+      Outcome.Message = E.what();
+    }
+    Outcome.Label5 = Label5_;
+    Outcome.Label6 = Label6_;
+    Outcome.Drawing = Drawing_;
+    Outcome.Button = Button_;
+    return Outcome;
+  }
+
+  // The drawing as a canvas takes it; a view into the module's memory,
+  // good until the next call.
+  emscripten::val Pixels() {
+    CopyRgba(Box_, Rgba_.data());
+    return emscripten::val(emscripten::typed_memory_view(Rgba_.size(), Rgba_.data()));
+  }
+
+  // The effects.
+  std::string FieldText(int Field) override { return Fields_[static_cast<std::size_t>(Field)]; }
+  TPixelBuffer& DrawingSurface(TColor /*Pen*/) override {
+    SurfaceMade_ = true;
+    return Box_;
+  }
+  void LineDrawn(const TDrawnLine& Line) override {
+    if (Line.Index == 1)
+      Drawing_ = "зелёная прямая " + Equation(Line.Lines.M, Line.Lines.K) + ", красная прямая " +
+                 Equation(Line.Lines.P, Line.Lines.Q) +
+                 (EarlierLines_ ? "; прямые прежних команд остаются" : "");
+  }
+  void AngleWritten(const std::string& Caption) override {
+    Label5_ = Caption;
+    Button_ = Label5_ + '\n' + Label6_;
+  }
+  void CrossingWritten(const std::string& Caption) override {
+    Label6_ = Caption;
+    Button_ = Label5_ + '\n' + Label6_;
+  }
+
+ private:
+  std::array<std::string, 4> Fields_;
+  TPixelBuffer Box_{517, 384};
+  std::vector<std::uint8_t> Rgba_ = std::vector<std::uint8_t>(517 * 384 * 4);
+  bool SurfaceMade_ = false;   // a line was drawn before, by any command
+  bool EarlierLines_ = false;  // ... before the command under way
+  std::string Label5_ = "Label5", Label6_ = "Label5";
+  std::string Drawing_ = "Прямые ещё не нарисованы";
+  std::string Button_;
+};
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(lines_page) {
+  using namespace emscripten;
+  value_object<TOutcome>("Outcome")
+      .field("failed", &TOutcome::Failed)
+      .field("message", &TOutcome::Message)
+      .field("label5", &TOutcome::Label5)
+      .field("label6", &TOutcome::Label6)
+      .field("drawing", &TOutcome::Drawing)
+      .field("button", &TOutcome::Button);
+  class_<TPage>("Page")
+      .constructor<std::string, std::string>()
+      .function("enter", &TPage::Enter)
+      .function("pixels", &TPage::Pixels);
+}
