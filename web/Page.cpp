@@ -72,6 +72,7 @@ class TPage final : public TEnterEffects {
   TOutcome Enter(std::string M, std::string K, std::string P, std::string Q) {
     Fields_ = {std::move(M), std::move(K), std::move(P), std::move(Q)};
     EarlierLines_ = SurfaceMade_;
+    Drawn_.clear();
     TOutcome Outcome;
     try {
       EnterCommand(*this);
@@ -96,6 +97,29 @@ class TPage final : public TEnterEffects {
     return emscripten::val(emscripten::typed_memory_view(Rgba_.size(), Rgba_.data()));
   }
 
+  // The lines the last command drew, each as its ordinates at x = −100 and
+  // x = 100 and the pieces the rasteriser was handed for it ([X1, Y1, X2,
+  // Y2] each): what the desktop's recorded table keeps of a command, which
+  // the page's tests hold it to.
+  emscripten::val Lines() const {
+    emscripten::val All = emscripten::val::array();
+    for (const TDrawnLine& Line : Drawn_) {
+      emscripten::val Pieces = emscripten::val::array();
+      for (const TPixelLine& Piece : Line.Pieces) {
+        emscripten::val Ends = emscripten::val::array();
+        for (const std::int32_t End : {Piece.X1, Piece.Y1, Piece.X2, Piece.Y2})
+          Ends.call<void>("push", End);
+        Pieces.call<void>("push", Ends);
+      }
+      emscripten::val One = emscripten::val::object();
+      One.set("ya", Line.Ya);
+      One.set("yb", Line.Yb);
+      One.set("pieces", Pieces);
+      All.call<void>("push", One);
+    }
+    return All;
+  }
+
   // The effects.
   std::string FieldText(int Field) override { return Fields_[static_cast<std::size_t>(Field)]; }
   TPixelBuffer& DrawingSurface(TColor /*Pen*/) override {
@@ -103,6 +127,7 @@ class TPage final : public TEnterEffects {
     return Box_;
   }
   void LineDrawn(const TDrawnLine& Line) override {
+    Drawn_.push_back(Line);
     if (Line.Index == 1)
       Drawing_ = "зелёная прямая " + Equation(Line.Lines.M, Line.Lines.K) + ", красная прямая " +
                  Equation(Line.Lines.P, Line.Lines.Q) +
@@ -121,6 +146,7 @@ class TPage final : public TEnterEffects {
   std::array<std::string, 4> Fields_;
   TPixelBuffer Box_{517, 384};
   std::vector<std::uint8_t> Rgba_ = std::vector<std::uint8_t>(517 * 384 * 4);
+  std::vector<TDrawnLine> Drawn_;
   bool SurfaceMade_ = false;   // a line was drawn before, by any command
   bool EarlierLines_ = false;  // ... before the command under way
   std::string Label5_ = "Label5", Label6_ = "Label5";
@@ -142,5 +168,6 @@ EMSCRIPTEN_BINDINGS(lines_page) {
   class_<TPage>("Page")
       .constructor<std::string, std::string>()
       .function("enter", &TPage::Enter)
-      .function("pixels", &TPage::Pixels);
+      .function("pixels", &TPage::Pixels)
+      .function("lines", &TPage::Lines);
 }

@@ -42,6 +42,7 @@
   const core = LinesCore().then((Module) => {
     const page = new Module.Page(settings.decimal, settings.thousand);
     document.documentElement.dataset.ready = 'true';
+    performance.mark('lines-ready');
     return { Module, page };
   });
   core.catch((error) => {
@@ -64,23 +65,19 @@
   fitDrawing();
 
   const context = PaintBox1.getContext('2d');
-  function paint({ Module, page }) {
-    const pixels = page.pixels();
-    // A copy: the view into the core's memory must not outlive this call.
-    const image = new ImageData(
-      new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length).slice(),
-      PaintBox1.width,
-      PaintBox1.height,
-    );
+  const image = context.createImageData(PaintBox1.width, PaintBox1.height);
+  function paint(page) {
+    // The view into the core's memory is good until its next call: copied
+    // at once.
+    image.data.set(page.pixels());
     context.putImageData(image, 0, 0);
-    void Module;
   }
 
   // What the command left: the results, the drawing and their
   // descriptions. The button keeps both results as its description, as
   // the desktop's does.
-  function show(outcome, loaded) {
-    paint(loaded);
+  function show(outcome, page) {
+    paint(page);
     Label5.textContent = outcome.label5;
     Label6.textContent = outcome.label6;
     PaintBox1.setAttribute('aria-description', outcome.drawing);
@@ -104,9 +101,9 @@
     if (busy || ended) return;
     busy = true;
     try {
-      const loaded = await core;
-      const outcome = loaded.page.enter(...Edits.map((edit) => edit.value));
-      show(outcome, loaded);
+      const { page } = await core;
+      const outcome = page.enter(...Edits.map((edit) => edit.value));
+      show(outcome, page);
       if (outcome.failed) {
         if ((await errorBox(outcome.message)) !== 'ok') end();
       } else {

@@ -131,7 +131,7 @@ export async function settled(page, count) {
     (count) =>
       Number(document.getElementById('Form1').dataset.commands || 0) > count ||
       document.getElementById('ErrorBox').open,
-    { timeout: DEADLINE },
+    { timeout: DEADLINE, polling: 'mutation' },
     count,
   );
 }

@@ -2,12 +2,14 @@
 // Every click of the desktop's recorded table (tests/app/recorded_enter.tsv)
 // on one page, one after another as they were recorded: the fields filled,
 // Enter pressed on the button, a failure's box answered with OK. After each
-// click the results and the error box's message must be the recorded ones,
+// click the results, the error box's message and the lines handed to the
+// rasteriser (their ordinates' bits and pieces) must be the recorded ones,
 // and the canvas's pixels those of the core's own buffer, replayed beside
 // it by a second instance of the core.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
+import util from 'node:util';
 import { after, before, it } from 'node:test';
 
 import { boxText, launch, open, serve, source } from './harness.mjs';
@@ -31,13 +33,14 @@ const clicks = readFileSync(path.join(source, 'tests/app/recorded_enter.tsv'), '
   .split('\n')
   .filter((line) => line !== '' && !line.startsWith('#'))
   .map((line) => {
-    const [m, k, p, q, label5, label6, failure] = line.split('\t');
+    const [m, k, p, q, label5, label6, failure, cuts] = line.split('\t');
     return {
       fields: [m, k, p, q].map(unescape),
       label5,
       label6,
       // "EConvertError:\"abc\"\x20is…" or "-"
       message: failure === '-' ? null : unescape(failure.slice(failure.indexOf(':') + 1)),
+      cuts,
     };
   });
 
@@ -58,6 +61,18 @@ it(`replays all ${clicks.length} recorded clicks with their texts, failures and 
   await page.evaluate(async () => {
     const Module = await LinesCore();
     window.reference = new Module.Page('.', ',');
+    // The lines as the table writes them: "C068E00000000000,4069200000000000>-100,-199,100,201".
+    const bits = (value) => {
+      const view = new DataView(new ArrayBuffer(8));
+      view.setFloat64(0, value);
+      return view.getBigUint64(0).toString(16).toUpperCase().padStart(16, '0');
+    };
+    window.cuts = () => {
+      const lines = window.reference.lines();
+      return lines.length === 0
+        ? '-'
+        : lines.map((line) => `${bits(line.ya)},${bits(line.yb)}>${line.pieces.map((p) => p.join(',')).join(';')}`).join(' ');
+    };
     window.sameAsCore = (fields) => {
       window.reference.enter(...fields);
       const core = window.reference.pixels();
@@ -71,6 +86,7 @@ it(`replays all ${clicks.length} recorded clicks with their texts, failures and 
   await page.focus('#Button1');
   const started = performance.now();
   let failures = 0;
+  const differing = [];
   for (const [index, click] of clicks.entries()) {
     const what = `click ${index + 1}: ${JSON.stringify(click.fields)}`;
     await page.evaluate((fields) => {
@@ -82,7 +98,7 @@ it(`replays all ${clicks.length} recorded clicks with their texts, failures and 
     await page.keyboard.up('Enter');
     await page.waitForFunction(
       (count) => Number(document.getElementById('Form1').dataset.commands) === count,
-      {},
+      { polling: 'mutation' },
       index + 1,
     );
     const box = await page.evaluate(() => {
@@ -93,23 +109,41 @@ it(`replays all ${clicks.length} recorded clicks with their texts, failures and 
       assert.equal(box, null, what);
     } else {
       ++failures;
-      await page.waitForFunction(() => document.activeElement.id === 'OK');
+      await page.waitForFunction(() => document.activeElement.id === 'OK', { polling: 'mutation' });
       assert.equal(box, boxText(click.message), what);
       await page.keyboard.down('Enter');
       await page.keyboard.up('Enter');
-      await page.waitForFunction(() => !document.getElementById('ErrorBox').open && document.activeElement.id === 'Button1');
+      await page.waitForFunction(() => !document.getElementById('ErrorBox').open && document.activeElement.id === 'Button1', {
+        polling: 'mutation',
+      });
     }
     const shown = await page.evaluate(
       (fields) => ({
         label5: document.getElementById('Label5').textContent,
         label6: document.getElementById('Label6').textContent,
         same: window.sameAsCore(fields),
+        cuts: window.cuts(),
       }),
       click.fields,
     );
-    assert.deepEqual(shown, { label5: click.label5, label6: click.label6, same: true }, what);
+    const recorded = { label5: click.label5, label6: click.label6, same: true, cuts: click.cuts };
+    if (!util.isDeepStrictEqual(shown, recorded)) differing.push({ what, shown, recorded });
   }
+  assert.deepEqual(
+    differing.slice(0, 3),
+    [],
+    `${differing.length} of ${clicks.length} clicks differ, the first: ${JSON.stringify(differing[0])}`,
+  );
   const each = (performance.now() - started) / clicks.length;
-  console.log(`# ${clicks.length} clicks (${failures} failures answered OK), ${each.toFixed(2)} ms a click driven`);
+  // The command alone in the page, every recorded click once more.
+  const command = await page.evaluate((all) => {
+    const start = performance.now();
+    for (const fields of all) window.reference.enter(...fields);
+    return ((performance.now() - start) * 1000) / all.length;
+  }, clicks.map((click) => click.fields));
+  console.log(
+    `${clicks.length} clicks (${failures} failures answered OK): ${each.toFixed(2)} ms a click driven by keys, ` +
+      `${command.toFixed(1)} µs a command in the page (the core drawing into its own buffer)`,
+  );
   await page.close();
 });

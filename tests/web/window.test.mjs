@@ -54,6 +54,8 @@ describe('the window', () => {
     });
     assert.equal(await focused(page), 'Button1');
     assert.deepEqual(page.errors, []);
+    const usable = await page.evaluate(() => performance.getEntriesByName('lines-ready')[0].startTime);
+    console.log(`the page usable ${usable.toFixed(0)} ms after it was opened`);
     await page.close();
   });
 
@@ -174,14 +176,18 @@ describe('a failure', () => {
     await page.close();
   });
 
-  it('keeps the first line of a command that fails at the second, and a burst of Return only answers OK', async () => {
+  it('keeps the lines and the angle of a command that fails at the crossing, and a burst of Return only answers OK', async () => {
     const page = await open(browser, server.url);
-    await typeFields(page, ['0', '0', '1e17', '0']);
+    await typeFields(page, ['2', '1', '1', '3']);
+    await run(page);
+    // x = 1e10 / 1e-300 overflows, after both lines and the angle.
+    await typeFields(page, ['1e-300', '0', '0', '1e10']);
     await page.keyboard.down('Enter');
     await page.keyboard.up('Enter');
     await page.waitForFunction(() => document.getElementById('ErrorBox').open);
-    assert.equal(await errorBox(page), boxText('Invalid floating point operation'));
-    // The green line along the top row is drawn, the red one not.
+    assert.equal(await errorBox(page), boxText('Floating point overflow'));
+    assert.deepEqual(await texts(page), { label5: 'Угол между прямыми(рад): 1E-300', label6: CROSSING });
+    // The new green line along the top row is drawn, over the earlier ones.
     const top = await page.$eval('#PaintBox1', (canvas) => [...canvas.getContext('2d').getImageData(0, 0, 101, 1).data]);
     for (let x = 0; x < 100; ++x) assert.deepEqual(top.slice(4 * x, 4 * x + 4), [0, 128, 0, 255], `column ${x}`);
     assert.deepEqual(top.slice(400, 404), [0, 0, 0, 0], 'the end pixel is left out');
