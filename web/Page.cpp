@@ -27,12 +27,6 @@
 
 namespace {
 
-// A separator of the language's counts only when it is one ASCII character,
-// as the desktop takes its locale's; otherwise the default stays.
-char Separator(const std::string& Text, char Default) {
-  return Text.size() == 1 && static_cast<unsigned char>(Text[0]) < 0x80 ? Text[0] : Default;
-}
-
 // A line as a screen reader says it, in the numbers as the window writes
 // them: "y = 2x + 1", "y = x - 3", "y = -0.5x", "y = 4". The desktop
 // window says the same.
@@ -64,9 +58,10 @@ struct TOutcome {
 
 class TPage final : public TEnterEffects {
  public:
+  // The language's separators as Intl.NumberFormat writes them, taken by
+  // the desktop's rule: only one of one ASCII character counts.
   TPage(const std::string& Decimal, const std::string& Thousand) {
-    FormatSettings.DecimalSeparator = Separator(Decimal, '.');
-    FormatSettings.ThousandSeparator = Separator(Thousand, ',');
+    FormatSettings = FormatSettingsFrom(Decimal.c_str(), Thousand.c_str());
   }
 
   TOutcome Enter(std::string M, std::string K, std::string P, std::string Q) {
