@@ -45,9 +45,13 @@
     performance.mark('lines-ready');
     return { Module, page };
   });
+  // A browser that cannot run the core is told so, plainly.
   core.catch((error) => {
     document.documentElement.dataset.ready = 'failed';
     console.error('the core did not load:', error);
+    Ended.querySelector('h1').textContent = 'The program could not start';
+    Ended.querySelector('p').textContent = `This browser could not run it (${error}). A browser with WebAssembly runs it.`;
+    end();
   });
 
   // The drawing, pixel for pixel: one core pixel is one screen pixel, or a

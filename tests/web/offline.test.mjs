@@ -62,3 +62,21 @@ it('works with the server gone once it has been opened', async () => {
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+it('says plainly that the program could not start when the core cannot be had', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setRequestInterception(true);
+  page.on('request', (request) => (request.url().endsWith('.wasm') ? request.abort() : request.continue()));
+  await page.goto(server.url);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'failed');
+  const said = await page.evaluate(() => ({
+    ended: !document.getElementById('Ended').hidden,
+    form: document.getElementById('Form1').hidden,
+    text: document.getElementById('Ended').innerText,
+  }));
+  assert.equal(said.ended, true);
+  assert.equal(said.form, true);
+  assert.match(said.text, /could not start/);
+  await context.close();
+});

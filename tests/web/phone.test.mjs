@@ -121,3 +121,23 @@ it('runs a command and answers a failure by touch', async () => {
   assert.equal(await page.$eval('#Label5', (l) => l.textContent), 'Угол между прямыми(рад): 0.32175055439664');
   await page.close();
 });
+
+it('shows the drawing at a whole number of screen pixels a pixel on every density', async () => {
+  for (const [ratio, zoom] of [[1, 1], [1.25, 1], [1.5, 1], [2, 2], [2.75, 2], [3, 3]]) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 600, deviceScaleFactor: ratio });
+    await page.goto(server.url);
+    await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    const shown = await page.$eval('#PaintBox1', (c) => {
+      const r = c.getBoundingClientRect();
+      return [r.width * devicePixelRatio, r.height * devicePixelRatio, getComputedStyle(c).imageRendering];
+    });
+    assert.deepEqual(
+      // Layout keeps sixty-fourths of a CSS pixel; the screen, whole pixels.
+      shown.map((v) => (typeof v === 'number' ? Math.round(v) : v)),
+      [517 * zoom, 384 * zoom, 'pixelated'],
+      `at ${ratio} screen pixels a CSS pixel`,
+    );
+    await page.close();
+  }
+});
