@@ -43,7 +43,7 @@
     const page = new Module.Page(settings.decimal, settings.thousand);
     document.documentElement.dataset.ready = 'true';
     performance.mark('lines-ready');
-    return { Module, page };
+    return { page };
   });
   // A browser that cannot run the core is told so, plainly.
   core.catch((error) => {
