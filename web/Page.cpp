@@ -68,6 +68,12 @@ class TPage final : public TEnterEffects {
     Fields_ = {std::move(M), std::move(K), std::move(P), std::move(Q)};
     EarlierLines_ = SurfaceMade_;
     Drawn_.clear();
+    // Until the command ends, the button gives the results of the last one
+    // that did, as that one's: a reader speaks it when the focus comes back
+    // from the error box, and a failure may have changed a result already.
+    Button_ = LastResults_.empty()
+                  ? "Команда не выполнена; результатов ещё нет"
+                  : "Команда не выполнена; результаты последней успешной команды:\n" + LastResults_;
     TOutcome Outcome;
     try {
       EnterCommand(*this);
@@ -128,13 +134,13 @@ class TPage final : public TEnterEffects {
                  Equation(Line.Lines.P, Line.Lines.Q) +
                  (EarlierLines_ ? "; прямые прежних команд остаются" : "");
   }
-  void AngleWritten(const std::string& Caption) override {
-    Label5_ = Caption;
-    Button_ = Label5_ + '\n' + Label6_;
-  }
+  void AngleWritten(const std::string& Caption) override { Label5_ = Caption; }
+  // The command's last effect: it has ended, and the button says its
+  // results as they are.
   void CrossingWritten(const std::string& Caption) override {
     Label6_ = Caption;
-    Button_ = Label5_ + '\n' + Label6_;
+    LastResults_ = Label5_ + '\n' + Label6_;
+    Button_ = LastResults_;
   }
 
  private:
@@ -146,7 +152,8 @@ class TPage final : public TEnterEffects {
   bool EarlierLines_ = false;  // ... before the command under way
   std::string Label5_ = "Label5", Label6_ = "Label5";
   std::string Drawing_ = "Прямые ещё не нарисованы";
-  std::string Button_;
+  std::string Button_;       // the button's description
+  std::string LastResults_;  // of the last command that ended
 };
 
 }  // namespace

@@ -157,5 +157,29 @@ it('gives the error box as a modal alert dialog named "lines" with its whole tex
   // the failure spoke no results.
   assert.equal(all.some((n) => n.role === 'button' && n.name === 'Enter'), false);
   assert.equal(await page.$eval('#Results', (r) => r.innerText), `${ANGLE}\n${CROSSING}`);
+  // Back on Enter after OK, the button says that the command was not
+  // carried out, and gives the last results as the last success's.
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.activeElement.id === 'Button1');
+  assert.equal(
+    await page.$eval('#Button1', (b) => b.getAttribute('aria-description')),
+    `Команда не выполнена; результаты последней успешной команды:\n${ANGLE}\n${CROSSING}`,
+  );
+  await page.close();
+});
+
+it('says on the button that there are no results yet when the first command fails', async () => {
+  const page = await open(browser, server.url);
+  await typeFields(page, ['1e-300', '0', '0', '1e10']);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('ErrorBox').open);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.activeElement.id === 'Button1');
+  const { byId } = await tree(page);
+  // The angle was written before the crossing overflowed; the button does
+  // not take it for a result.
+  assert.equal(byId.Button1.description, 'Команда не выполнена; результатов ещё нет');
+  assert.equal(await page.$eval('#Label5', (l) => l.textContent), 'Угол между прямыми(рад): 1E-300');
+  assert.equal(await page.$eval('#Results', (r) => r.innerText), '');
   await page.close();
 });
