@@ -151,7 +151,12 @@
       event.preventDefault();
       if (answer) answer('cancel');
     }
-    // The access key of OK, as the desktop underlines it while Alt is held.
+    // Alt+O is OK wherever the focus is in the box, its O underlined
+    // while Alt is held, as on the desktop.
+    if (event.altKey && !event.ctrlKey && !event.metaKey && event.code === 'KeyO') {
+      event.preventDefault();
+      if (answer) OK.click();
+    }
     if (event.key === 'Alt') document.body.classList.add('access-keys');
   });
   ErrorBox.addEventListener('keyup', (event) => {

@@ -204,6 +204,20 @@ describe('a failure', () => {
     await page.close();
   });
 
+  it('takes Alt+O for OK wherever the focus is in the box', async () => {
+    const page = await open(browser, server.url);
+    await run(page);
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(page), 'Cancel');
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('KeyO');
+    await page.keyboard.up('Alt');
+    await page.waitForFunction(() => !document.getElementById('ErrorBox').open);
+    assert.equal(await focused(page), 'Button1');
+    assert.equal(await page.$eval('#Ended', (e) => e.hidden), true);
+    await page.close();
+  });
+
   for (const [how, answer] of [
     ['Cancel', (page) => page.keyboard.press('Tab').then(() => page.keyboard.press('Enter'))],
     ['Escape', (page) => page.keyboard.press('Escape')],
