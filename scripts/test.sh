@@ -13,10 +13,9 @@
 #
 # STAGE is one of format, licence, default, asan, fuzz, cross-arm64,
 # cross-s390x, wasm, web, fresh-root (all of them, in this order, when none
-# is named),
-# or installed: the install checks of the preset default and the sanitizer
-# build's tests of generated locales, the tests that hang on what setup.sh
-# installs rather than on the code.
+# is named), or installed: the install checks of the preset default and the
+# sanitizer build's tests of generated locales, the tests that hang on what
+# setup.sh installs rather than on the code.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
