@@ -5,7 +5,7 @@
 
 #include "Announcement.h"
 #include "Controls.h"
-#include "NumberText.h"
+#include "Description.h"
 // uic names setupUi's parameter after the form, Form1, the very name of the
 // program's one instance of it.
 #pragma GCC diagnostic push
@@ -43,30 +43,12 @@ TForm1::TForm1() {
 
 namespace {
 
-// A line as a screen reader says it, in the numbers as the window writes
-// them: "y = 2x + 1", "y = x - 3", "y = -0.5x", "y = 4".
-std::string Equation(double Slope, double Intercept) {
-  std::string Text = "y = ";
-  if (Slope != 0) {
-    if (Slope == -1)
-      Text += "-";
-    else if (Slope != 1)
-      Text += RealToText(Slope);
-    Text += "x";
-    if (Intercept > 0) Text += " + " + RealToText(Intercept);
-    if (Intercept < 0) Text += " - " + RealToText(-Intercept);
-  } else {
-    Text += RealToText(Intercept == 0 ? 0.0 : Intercept);
-  }
-  return Text;
-}
-
 // The drawing and the results reach a screen reader as descriptions: the
 // drawing says which lines it shows, and the button, which keeps the focus,
 // says both results.
-void DescribeDrawing(TForm1& Form, const std::string& Lines, bool EarlierLines) {
+void DescribeDrawing(TForm1& Form, const TEnterLines& Lines, bool EarlierLines) {
   Form.PaintBox1->setAccessibleDescription(
-      QString::fromStdString(Lines + (EarlierLines ? "; прямые прежних команд остаются" : "")));
+      QString::fromStdString(DrawingDescription(Lines, EarlierLines)));
 }
 // While a command runs, and after one that failed, the button gives the
 // results of the last command that ended, as that command's, or says that
@@ -116,11 +98,7 @@ TPixelBuffer& TForm1::DrawingSurface(TColor Pen) {
 
 void TForm1::LineDrawn(const TDrawnLine& Line) {
   for (const TPixelRect& Changed : Line.Changed) PaintBox1->Canvas.Changed(Changed);
-  if (Line.Index == 1)
-    DescribeDrawing(*this,
-                    "зелёная прямая " + Equation(Line.Lines.M, Line.Lines.K) + ", красная прямая " +
-                        Equation(Line.Lines.P, Line.Lines.Q),
-                    EarlierLines_);
+  if (Line.Index == 1) DescribeDrawing(*this, Line.Lines, EarlierLines_);
 }
 
 void TForm1::AngleWritten(const std::string& Caption) {

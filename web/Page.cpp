@@ -21,30 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "Description.h"
 #include "Enter.h"
 #include "Exceptions.h"
 #include "NumberText.h"
 
 namespace {
-
-// A line as a screen reader says it, in the numbers as the window writes
-// them: "y = 2x + 1", "y = x - 3", "y = -0.5x", "y = 4". The desktop
-// window says the same.
-std::string Equation(double Slope, double Intercept) {
-  std::string Text = "y = ";
-  if (Slope != 0) {
-    if (Slope == -1)
-      Text += "-";
-    else if (Slope != 1)
-      Text += RealToText(Slope);
-    Text += "x";
-    if (Intercept > 0) Text += " + " + RealToText(Intercept);
-    if (Intercept < 0) Text += " - " + RealToText(-Intercept);
-  } else {
-    Text += RealToText(Intercept == 0 ? 0.0 : Intercept);
-  }
-  return Text;
-}
 
 // What a command left, for the script to show: its failure, if any, the
 // results, and the descriptions of the drawing and of the button.
@@ -129,10 +111,7 @@ class TPage final : public TEnterEffects {
   }
   void LineDrawn(const TDrawnLine& Line) override {
     Drawn_.push_back(Line);
-    if (Line.Index == 1)
-      Drawing_ = "зелёная прямая " + Equation(Line.Lines.M, Line.Lines.K) + ", красная прямая " +
-                 Equation(Line.Lines.P, Line.Lines.Q) +
-                 (EarlierLines_ ? "; прямые прежних команд остаются" : "");
+    if (Line.Index == 1) Drawing_ = DrawingDescription(Line.Lines, EarlierLines_);
   }
   void AngleWritten(const std::string& Caption) override { Label5_ = Caption; }
   // The command's last effect: it has ended, and the button says its
