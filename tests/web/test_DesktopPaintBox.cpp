@@ -55,8 +55,7 @@ TEST_F(DesktopPaintBox, ShowsTheLinesOfThePictures) {
     Form = MakeForm();
     Form1 = Form.get();
     Form->show();
-    for (const auto& Fields : Picture.Commands)
-      Enter(Fields[0], Fields[1], Fields[2], Fields[3]);
+    for (const auto& Fields : Picture.Commands) Enter(Fields[0], Fields[1], Fields[2], Fields[3]);
     const QImage Lines = LinesOf(PaintBox());
     const QString Path = QString(LINES_PAINTBOX_PICTURES "/%1.png").arg(Picture.Name);
     if (recorded::Recording()) {
