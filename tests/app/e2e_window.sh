@@ -106,9 +106,17 @@ enter_and_check() {
 # it cannot be read back.
 [[ -n ${E2E_SCREEN:-} ]] || enter_and_check
 
-# Alt+F4 through the window manager closes it, without a question.
-keys_to "$window" alt+F4
-ends_with_zero_after 60 "$program_pid" Alt+F4
+# Alt+F4 through the window manager closes it, without a question. On a
+# small or scaled screen the window is moved to fit it as it is first
+# activated, and openbox may drop a key pressed while it takes in that
+# move; there the window manager's own request ends the program.
+if [[ -z ${E2E_SCREEN:-} ]]; then
+  keys_to "$window" alt+F4
+  ends_with_zero_after 60 "$program_pid" Alt+F4
+else
+  /usr/bin/python3 "$(dirname "$0")/close_window.py" WM_DELETE_WINDOW "$window"
+  ends_with_zero_after 60 "$program_pid" WM_DELETE_WINDOW
+fi
 
 # So do the close box of the title bar (openbox puts it at the right end),
 # a taskbar's close request to the window manager (_NET_CLOSE_WINDOW) and
