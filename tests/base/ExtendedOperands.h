@@ -62,6 +62,18 @@ class TOperands {
     return At(static_cast<int>(Below(0x8000)), Significand() & ~TExtended::LeadingBit);
   }
 
+  // An operand to store as a double or a 64-bit integer: near the ends of
+  // the double range, near 2^63, or a small value with a fraction, for the
+  // integer store's ties.
+  TExtended StoreOperand() {
+    const unsigned Kind = Below(4);
+    const int Field = Kind == 0   ? 16383 + 1023
+                      : Kind == 1 ? 16383 - 1074
+                      : Kind == 2 ? 16383 + 62
+                                  : 16383 + static_cast<int>(Below(8));
+    return Operand(Field);
+  }
+
   // A pair to combine: close in scale, or with exponents that add up near
   // the ends of the range (for products) or differ by it (for quotients).
   std::pair<TExtended, TExtended> Pair() {

@@ -170,14 +170,7 @@ TEST(ExtendedAgainstTheX87Unit, SameStoresAndConditions) {
   TOperands Random(19);
   int Failures = 0;
   for (int I = 0; I < 1000000 && Failures < 20; ++I) {
-    // Near the double range's ends, near 2^63, and small values with a
-    // fraction, for the integer store's ties.
-    const unsigned Kind = Random.Below(4);
-    const int Field = Kind == 0   ? 16383 + 1023
-                      : Kind == 1 ? 16383 - 1074
-                      : Kind == 2 ? 16383 + 62
-                                  : 16383 + static_cast<int>(Random.Below(8));
-    const TExtended V = Random.Operand(Field);
+    const TExtended V = Random.StoreOperand();
     const TOutcome<double> D = ToDouble(V), XD = X87ToDouble(V);
     if (std::memcmp(&D.Result, &XD.Result, 8) != 0 || D.Status != XD.Status) {
       ++Failures;

@@ -175,14 +175,7 @@ TEST(ExtendedAgainstMpfr, SameStoresAndConditions) {
   TOperands Random(20270102);
   int Failures = 0;
   for (int I = 0; I < Rounds && Failures < 20; ++I) {
-    // Near the double range's ends, near 2^63, and small values with a
-    // fraction, for the integer store's ties.
-    const unsigned Kind = Random.Below(4);
-    const int Field = Kind == 0   ? 16383 + 1023
-                      : Kind == 1 ? 16383 - 1074
-                      : Kind == 2 ? 16383 + 62
-                                  : 16383 + static_cast<int>(Random.Below(8));
-    const TExtended V = Random.Operand(Field);
+    const TExtended V = Random.StoreOperand();
     const TOutcome<double> D = ToDouble(V), RD = ReferenceToDouble(V);
     if (std::memcmp(&D.Result, &RD.Result, 8) != 0 || D.Status != RD.Status) {
       ++Failures;
