@@ -326,8 +326,13 @@ QAccessibleInterface* BoxAccessible(const QString& /*ClassName*/, QObject* Objec
 
 int ShowMessageBox(QWidget* Parent, const std::string& Text, const std::string& Caption,
                    int Flags) {
-  static const bool Installed = (QAccessible::installFactory(BoxAccessible), true);
-  (void)Installed;
+  // Qt forgets the factories installed when its application ends: the box
+  // installs its own for each application that shows one, not once.
+  static QPointer<QCoreApplication> InstalledFor;
+  if (InstalledFor != QCoreApplication::instance()) {
+    QAccessible::installFactory(BoxAccessible);
+    InstalledFor = QCoreApplication::instance();
+  }
   // On the heap, watched: the box must not be deleted twice should its
   // parent go while it is up.
   QPointer<TPromptDialog> Box = new TPromptDialog(Parent, QString::fromStdString(Text),

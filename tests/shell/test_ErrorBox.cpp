@@ -340,27 +340,46 @@ TEST_F(ErrorBox, KeepsItsFirstAnswerWhateverKeysFollowIt) {
 }
 
 // A screen reader meets the box as an alert, named by its caption, that
-// says its whole text. (That it is told when the box comes up is seen over
-// the accessibility bus, in the end-to-end test.)
+// says its whole text: the first box, a second one after another failure,
+// and a box of an application made after the first one ended, which
+// starts with none of the accessibility of the one before. (That it is
+// told when the box comes up is seen over the accessibility bus, in the
+// end-to-end test.)
 TEST_F(ErrorBox, IsAnAlertThatSaysItsText) {
-  QAccessible::Role Role = QAccessible::NoRole;
-  QString Name, Description;
-  TBoxWatcher Watcher([&](QDialog* Box) {
-    QAccessibleInterface* A = QAccessible::queryAccessibleInterface(Box);
-    if (A) {
-      Role = A->role();
-      Name = A->text(QAccessible::Name);
-      Description = A->text(QAccessible::Description);
+  struct {
+    const char* Name;
+    bool NewApplication;
+  } Cases[] = {
+      {"the first box", false},
+      {"a second box", false},
+      {"a box of a later application", true},
+  };
+  for (const auto& C : Cases) {
+    if (C.NewApplication) {
+      App.reset();
+      App = std::make_unique<TApplication>(Argc, Argv);
+      App->Initialize();
     }
-    Box->reject();
-  });
-  App->MessageBox(ErrorBoxText("\"<b>x</b>\" is an invalid float"), "plot.old",
-                  MB_OKCANCEL + MB_ICONERROR);
-  EXPECT_EQ(Role, QAccessible::AlertMessage);
-  EXPECT_EQ(Name, "plot.old");
-  EXPECT_EQ(Description,
-            "\"<b>x</b>\" is an invalid float.\n\nPress OK to ignore and risk data corruption.\n"
-            "Press Cancel to kill the program.");
+    QAccessible::Role Role = QAccessible::NoRole;
+    QString Name, Description;
+    TBoxWatcher Watcher([&](QDialog* Box) {
+      QAccessibleInterface* A = QAccessible::queryAccessibleInterface(Box);
+      if (A) {
+        Role = A->role();
+        Name = A->text(QAccessible::Name);
+        Description = A->text(QAccessible::Description);
+      }
+      Box->reject();
+    });
+    App->MessageBox(ErrorBoxText("\"<b>x</b>\" is an invalid float"), "plot.old",
+                    MB_OKCANCEL + MB_ICONERROR);
+    EXPECT_EQ(Role, QAccessible::AlertMessage) << C.Name;
+    EXPECT_EQ(Name, "plot.old") << C.Name;
+    EXPECT_EQ(Description,
+              "\"<b>x</b>\" is an invalid float.\n\nPress OK to ignore and risk data corruption.\n"
+              "Press Cancel to kill the program.")
+        << C.Name;
+  }
 }
 
 }  // namespace
