@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Installs the build tree into a scratch DESTDIR and checks what arrives:
 # the program, the desktop entry, the metainfo and the icon in every size,
-# all under one desktop id, and both validators content with them.
+# all under one desktop id, and both validators content with them; and
+# installed again under the umask 077, as sudo keeps it, every folder the
+# install makes 0755, every file 0644 and the program 0755.
 set -euo pipefail
 build=$1 id=$2
 dest=$(mktemp -d)
@@ -63,4 +65,14 @@ done
 zcat "$root/share/doc/lines/changelog.gz" | head -1 | grep -q "^lines (" || fail "no changelog.gz"
 # The debug symbols come only with the package lines-dbgsym.
 [[ ! -e $root/lib/debug ]] || fail "a plain install has the debug symbols"
-echo "installed files are complete and valid"
+
+# A folder that was there with something else in it keeps its mode.
+strict=$dest/strict
+mkdir -p "$strict/usr/share"
+touch "$strict/usr/share/other"
+chmod 2770 "$strict/usr/share"
+(umask 077 && DESTDIR=$strict cmake --install "$build" --prefix /usr >/dev/null)
+modes=$(cd "$strict" && find usr ! -path usr/share/other -printf '%M %p\n' |
+  grep -vE '^(drwxr-xr-x .*|-rw-r--r-- .*|-rwxr-xr-x usr/bin/lines)$' || true)
+[[ $modes == "drwxrws--- usr/share" ]] || fail "installed under the umask 077, other modes: $modes"
+echo "installed files are complete and valid, and of the same modes under any umask"
