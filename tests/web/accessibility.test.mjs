@@ -4,22 +4,14 @@
 // descriptions, the results spoken through a polite live region while the
 // focus stays on Enter, and the error box as an alert dialog.
 import assert from 'node:assert/strict';
-import { after, before, it } from 'node:test';
+import { it } from 'node:test';
 
-import { boxText, commands, launch, open, serve, settled, typeFields } from './harness.mjs';
+import { boxText, commands, open, serveAndLaunch, settled, typeFields } from './harness.mjs';
 
 const ANGLE = 'Угол между прямыми(рад): 0.32175055439664';
 const CROSSING = 'Прямые не являютcя параллельными. Точка пересечения прямых: (2;5)';
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const served = serveAndLaunch();
 
 // The tree's nodes that a reader meets, each as role, name, description
 // and the properties asked for, by DOM id where the node has one.
@@ -79,7 +71,7 @@ const spoken = (text) => text.replace(/\s+/g, ' ');
 const summary = (entry) => entry && { role: entry.role, name: entry.name, description: entry.description };
 
 it('names and describes every control as the desktop does, the drawing an image', async () => {
-  const page = await open(browser, server.url);
+  const page = await open(served.browser, served.server.url);
   const { byId, all } = await tree(page);
   assert.equal(all.find((n) => n.role === 'RootWebArea').name, 'Form1');
   assert.deepEqual(summary(byId.Button1), { role: 'button', name: 'Enter', description: '' });
@@ -106,7 +98,7 @@ it('names and describes every control as the desktop does, the drawing an image'
 });
 
 it('speaks both results once at the end of each command, the focus staying on Enter', async () => {
-  const page = await open(browser, server.url);
+  const page = await open(served.browser, served.server.url);
   // Every change of the live region's content, as a reader hears it.
   await page.evaluate(() => {
     window.spoken = [];
@@ -134,7 +126,7 @@ it('speaks both results once at the end of each command, the focus staying on En
 });
 
 it('gives the error box as a modal alert dialog named "lines" with its whole text, focus on OK', async () => {
-  const page = await open(browser, server.url);
+  const page = await open(served.browser, served.server.url);
   await typeFields(page, ['2', '1', '1', '3']);
   let count = await commands(page);
   await page.keyboard.press('Enter');
@@ -169,7 +161,7 @@ it('gives the error box as a modal alert dialog named "lines" with its whole tex
 });
 
 it('says on the button that there are no results yet when the first command fails', async () => {
-  const page = await open(browser, server.url);
+  const page = await open(served.browser, served.server.url);
   await typeFields(page, ['1e-300', '0', '0', '1e10']);
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.getElementById('ErrorBox').open);

@@ -3,15 +3,23 @@
 // loopback, and a headless Chromium driven over its DevTools protocol by
 // puppeteer-core, which brings no browser of its own.
 //
+//   const served = serveAndLaunch();      // for all the file's tests
+//   it('...', async () => {
+//     const page = await open(served.browser, served.server.url);
+//     ...
+//   });
+//
+// or, for a server or a browser of a test's own:
+//
 //   const server = await serve();         // LINES_WEB_SITE, the built page
 //   const browser = await launch();
-//   const page = await open(browser, server.url);
 //   ...
 //   await browser.close(); await server.stop();
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
@@ -88,6 +96,22 @@ export async function launch(options = {}) {
     rmSync(profile, { recursive: true, force: true });
   };
   return browser;
+}
+
+// The built page's server and a browser, shared by the tests of the file
+// that calls this: both start before its first test, and what started of
+// them ends after its last.
+export function serveAndLaunch() {
+  const served = { server: null, browser: null };
+  before(async () => {
+    served.server = await serve();
+    served.browser = await launch();
+  });
+  after(async () => {
+    await served.browser?.close();
+    await served.server?.stop();
+  });
+  return served;
 }
 
 // Opens the page and waits for its core; every request the page makes is

@@ -3,40 +3,32 @@
 // the server gone once it has been opened, and can be installed with the
 // program's name and icon.
 import assert from 'node:assert/strict';
-import { after, before, it } from 'node:test';
+import { it } from 'node:test';
 
-import { commands, launch, open, ready, serve, settled, texts, typeFields } from './harness.mjs';
+import { commands, open, ready, serve, serveAndLaunch, settled, texts, typeFields } from './harness.mjs';
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const served = serveAndLaunch();
 
 it('is installable with the program\'s name and icon, and asks only its own server', async () => {
-  const page = await open(browser, server.url);
+  const page = await open(served.browser, served.server.url);
   const session = await page.createCDPSession();
   const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
   assert.deepEqual(installabilityErrors, []);
   const { url, errors, data } = await session.send('Page.getAppManifest');
-  assert.equal(url, `${server.url}manifest.json`);
+  assert.equal(url, `${served.server.url}manifest.json`);
   assert.deepEqual(errors, []);
   const manifest = JSON.parse(data);
   assert.equal(manifest.name, 'lines');
   assert.ok(manifest.icons.some((icon) => icon.src === 'icons/lines-256.png' && icon.sizes === '256x256'));
   const icon = await page.evaluate(async () => (await fetch('icons/lines-256.png')).status);
   assert.equal(icon, 200);
-  for (const request of page.requests) assert.ok(request.startsWith(server.url), `a request to ${request}`);
+  for (const request of page.requests) assert.ok(request.startsWith(served.server.url), `a request to ${request}`);
   await page.close();
 });
 
 it('works with the server gone once it has been opened', async () => {
   const own = await serve();
-  const page = await open(browser, own.url);
+  const page = await open(served.browser, own.url);
   // The offline copy is complete once the service worker is active and in
   // control of the page.
   await page.evaluate(() => navigator.serviceWorker.ready);
@@ -64,11 +56,11 @@ it('works with the server gone once it has been opened', async () => {
 });
 
 it('says plainly that the program could not start when the core cannot be had', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   const page = await context.newPage();
   await page.setRequestInterception(true);
   page.on('request', (request) => (request.url().endsWith('.wasm') ? request.abort() : request.continue()));
-  await page.goto(server.url);
+  await page.goto(served.server.url);
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'failed');
   const said = await page.evaluate(() => ({
     ended: !document.getElementById('Ended').hidden,

@@ -7,9 +7,9 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { after, before, it } from 'node:test';
+import { it } from 'node:test';
 
-import { commands, launch, open, serve, settled, typeFields } from './harness.mjs';
+import { commands, open, serveAndLaunch, settled, typeFields } from './harness.mjs';
 
 const pictures = path.join(path.dirname(fileURLToPath(import.meta.url)), 'paintbox');
 
@@ -25,15 +25,7 @@ const PICTURES = {
   ],
 };
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const served = serveAndLaunch();
 
 // The lines' pixels of a PNG, decoded by the page: per pixel "g", "r" or
 // "." for anything else, a string a row.
@@ -62,7 +54,7 @@ function linesOf(page, png) {
 
 for (const [name, clicks] of Object.entries(PICTURES)) {
   it(`shows the desktop's paint box after ${clicks.map((c) => c.join(' ')).join(', then ')} (${name})`, async () => {
-    const page = await open(browser, `${server.url}?lang=en-US`);
+    const page = await open(served.browser, `${served.server.url}?lang=en-US`);
     for (const fields of clicks) {
       await typeFields(page, fields);
       const count = await commands(page);

@@ -5,19 +5,11 @@
 // big enough for a finger; the fields ask for a keyboard with every
 // character a number may have.
 import assert from 'node:assert/strict';
-import { after, before, it } from 'node:test';
+import { it } from 'node:test';
 
-import { boxText, launch, open, serve } from './harness.mjs';
+import { boxText, open, serveAndLaunch } from './harness.mjs';
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const served = serveAndLaunch();
 
 // Taps an element at its middle, scrolled into view first as a finger
 // would scroll to it.
@@ -29,7 +21,7 @@ async function tap(page, selector) {
 }
 
 it('fits the width, with controls big enough to touch and the drawing never scaled by a fraction', async () => {
-  const page = await open(browser, server.url, { phone: true });
+  const page = await open(served.browser, served.server.url, { phone: true });
   const laid = await page.evaluate(() => {
     const size = (id) => {
       const r = document.getElementById(id).getBoundingClientRect();
@@ -66,7 +58,7 @@ it('fits the width, with controls big enough to touch and the drawing never scal
 });
 
 it('runs a command and answers a failure by touch', async () => {
-  const page = await open(browser, server.url, { phone: true });
+  const page = await open(served.browser, served.server.url, { phone: true });
   for (const [id, text] of [['#Edit1', '2'], ['#Edit2', '1'], ['#Edit3', '1'], ['#Edit4', '3']]) {
     await tap(page, id);
     assert.equal(await page.evaluate(() => document.activeElement.id), id.slice(1));
@@ -124,9 +116,9 @@ it('runs a command and answers a failure by touch', async () => {
 
 it('shows the drawing at a whole number of screen pixels a pixel on every density', async () => {
   for (const [ratio, zoom] of [[1, 1], [1.25, 1], [1.5, 1], [2, 2], [2.75, 2], [3, 3]]) {
-    const page = await browser.newPage();
+    const page = await served.browser.newPage();
     await page.setViewport({ width: 800, height: 600, deviceScaleFactor: ratio });
-    await page.goto(server.url);
+    await page.goto(served.server.url);
     await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
     const shown = await page.$eval('#PaintBox1', (c) => {
       const r = c.getBoundingClientRect();

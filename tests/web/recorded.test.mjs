@@ -10,9 +10,9 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import util from 'node:util';
-import { after, before, it } from 'node:test';
+import { it } from 'node:test';
 
-import { boxText, launch, open, serve, source } from './harness.mjs';
+import { boxText, open, serveAndLaunch, source } from './harness.mjs';
 
 // A field of the table: bytes outside "!" … "~" and the backslash as \xNN.
 function unescape(text) {
@@ -44,19 +44,11 @@ const clicks = readFileSync(path.join(source, 'tests/app/recorded_enter.tsv'), '
     };
   });
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const served = serveAndLaunch();
 
 it(`replays all ${clicks.length} recorded clicks with their texts, failures and pixels`, async () => {
   assert.ok(clicks.length > 3000);
-  const page = await open(browser, `${server.url}?lang=en-US`);
+  const page = await open(served.browser, `${served.server.url}?lang=en-US`);
   // The core's own buffer, for the same clicks on a window of its own.
   await page.evaluate(async () => {
     const Module = await LinesCore();

@@ -3,22 +3,14 @@
 // the keys, a command, a failure answered with OK and with Cancel, and the
 // number settings of a comma language.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 
-import { boxText, commands, errorBox, focused, launch, open, serve, settled, texts, typeFields } from './harness.mjs';
+import { boxText, commands, errorBox, focused, launch, open, serveAndLaunch, settled, texts, typeFields } from './harness.mjs';
 
 const ANGLE = 'Угол между прямыми(рад): 0.32175055439664';
 const CROSSING = 'Прямые не являютcя параллельными. Точка пересечения прямых: (2;5)';
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const served = serveAndLaunch();
 
 // The selection in the focused field, as [start, end, length of its text].
 const selection = (page) =>
@@ -36,7 +28,7 @@ async function run(page) {
 
 describe('the window', () => {
   it('opens as the desktop window does: captions, empty fields, both results "Label5", focus on Enter', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(served.browser, served.server.url);
     assert.equal(await page.title(), 'Form1');
     const shown = await page.evaluate(() => ({
       button: document.getElementById('Button1').textContent,
@@ -60,7 +52,7 @@ describe('the window', () => {
   });
 
   it('goes round Enter, m, k, p, q with Tab, Shift+Tab and the arrows on the button, selecting each field entered', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(served.browser, served.server.url);
     await page.evaluate(() => {
       for (const [id, text] of [['Edit1', '12'], ['Edit2', '345'], ['Edit3', '6'], ['Edit4', '78']])
         document.getElementById(id).value = text;
@@ -92,7 +84,7 @@ describe('the window', () => {
   });
 
   it('selects a field\'s text with Enter, and with a click puts the caret where it lands', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(served.browser, served.server.url);
     await page.keyboard.press('Tab');
     await page.keyboard.type('1234');
     assert.deepEqual(await selection(page), [4, 4, 4]);
@@ -112,7 +104,7 @@ describe('the window', () => {
   });
 
   it('runs the command with Enter and with Space on the button, once for a held key, the focus staying there', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(served.browser, served.server.url);
     await typeFields(page, ['2', '1', '1', '3']);
     assert.equal(await focused(page), 'Button1');
     await run(page);
@@ -143,7 +135,7 @@ describe('the window', () => {
 
 describe('a failure', () => {
   it('shows the message in the error box, focus on OK; OK goes back with what the command did', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(served.browser, served.server.url);
     await typeFields(page, ['2', '1', '1', '3']);
     await run(page);
     const before = await page.$eval('#PaintBox1', (canvas) => canvas.toDataURL());
@@ -177,7 +169,7 @@ describe('a failure', () => {
   });
 
   it('keeps the lines and the angle of a command that fails at the crossing, and a burst of Return only answers OK', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(served.browser, served.server.url);
     await typeFields(page, ['2', '1', '1', '3']);
     await run(page);
     // x = 1e10 / 1e-300 overflows, after both lines and the angle.
@@ -205,7 +197,7 @@ describe('a failure', () => {
   });
 
   it('takes Alt+O for OK wherever the focus is in the box', async () => {
-    const page = await open(browser, server.url);
+    const page = await open(served.browser, served.server.url);
     await run(page);
     await page.keyboard.press('Tab');
     assert.equal(await focused(page), 'Cancel');
@@ -223,7 +215,7 @@ describe('a failure', () => {
     ['Escape', (page) => page.keyboard.press('Escape')],
   ]) {
     it(`ends the program with ${how}: the page says so, and takes no more input`, async () => {
-      const page = await open(browser, server.url);
+      const page = await open(served.browser, served.server.url);
       await run(page);
       assert.equal(await errorBox(page), boxText('"" is an invalid float'));
       await answer(page);
@@ -259,7 +251,7 @@ describe('the number settings', () => {
     ['de-CH', ['1.5', '0', '1.5', '1'], ['Угол между прямыми(рад): 0', 'Прямые параллельны']],
   ]) {
     it(`reads and writes numbers as ${lang} does (?lang=${lang})`, async () => {
-      const page = await open(browser, `${server.url}?lang=${lang}`);
+      const page = await open(served.browser, `${served.server.url}?lang=${lang}`);
       await typeFields(page, fields);
       await run(page);
       assert.equal(await errorBox(page), null);
@@ -271,7 +263,7 @@ describe('the number settings', () => {
   it('takes the browser\'s own language, where a point is no number under a comma setting', async () => {
     const german = await launch({ args: ['--accept-lang=de-DE'] });
     try {
-      const page = await open(german, server.url);
+      const page = await open(german, served.server.url);
       assert.equal(await page.evaluate(() => navigator.language), 'de-DE');
       await typeFields(page, ['0.5', '0', '2', '0']);
       await run(page);
