@@ -2,8 +2,11 @@
 #include "Edit.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <limits>
@@ -21,12 +24,91 @@ TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) {
   const auto Repaint = [this] {
     if (IsLong()) update();
   };
-  connect(this, &QLineEdit::cursorPositionChanged, this, Repaint);
-  connect(this, &QLineEdit::selectionChanged, this, Repaint);
+  // And what changes a long text other than its editor does makes its undo
+  // history void.
+  const auto Moved = [this, Repaint] {
+    if (IsLong() && !Editor_.Applying()) Editor_.Moved();
+    Repaint();
+  };
+  connect(this, &QLineEdit::cursorPositionChanged, this, Moved);
+  connect(this, &QLineEdit::selectionChanged, this, Moved);
   connect(this, &QLineEdit::textChanged, this, [this, Repaint](const QString& Now) {
     Long_.TextChanged(Now);
+    if (IsLong() && !Editor_.Applying()) Editor_.Changed();
     Repaint();
   });
+  Remember();
+}
+
+void TEdit::setText(const QString& Text) {
+  PutInTyped();
+  if (Text.size() > LongText) BecomeLong();
+  QLineEdit::setText(Text);
+  if (Text.size() <= LongText) BecomeShort();
+  if (!IsLong()) Remember();
+}
+
+void TEdit::BecomeLong() {
+  if (IsLong()) return;
+  LongMode_ = true;
+  // The echo mode's hints are for hidden texts, and this one is shown.
+  Hints_ = inputMethodHints();
+  setEchoMode(NoEcho);
+  setInputMethodHints(Hints_);
+  Editor_.Forget();
+  update();
+}
+
+void TEdit::BecomeLong(const QString& Before, int Cursor, int Anchor) {
+  BecomeLong();
+  Editor_.Begin(Before, Cursor, Anchor);
+}
+
+void TEdit::BecomeShort() {
+  if (!IsLong()) return;
+  LongMode_ = false;
+  setEchoMode(Normal);
+  setInputMethodHints(Hints_);
+  Editor_.Forget();
+  update();
+}
+
+void TEdit::Remember() {
+  Before_ = text();
+  BeforeCursor_ = cursorPosition();
+  BeforeAnchor_ = !hasSelectedText()                  ? BeforeCursor_
+                  : BeforeCursor_ == selectionStart() ? selectionEnd()
+                                                      : selectionStart();
+}
+
+bool TEdit::isUndoAvailable() const {
+  return IsLong() ? Editor_.CanUndo() : QLineEdit::isUndoAvailable();
+}
+
+bool TEdit::isRedoAvailable() const {
+  return IsLong() ? Editor_.CanRedo() : QLineEdit::isRedoAvailable();
+}
+
+void TEdit::undo() {
+  PutInTyped();
+  IsLong() ? Editor_.Undo() : QLineEdit::undo();
+}
+
+void TEdit::redo() {
+  PutInTyped();
+  IsLong() ? Editor_.Redo() : QLineEdit::redo();
+}
+
+void TEdit::cut() {
+  PutInTyped();
+  IsLong() ? Editor_.Cut() : QLineEdit::cut();
+}
+
+void TEdit::copy() const { IsLong() ? Editor_.Copy() : QLineEdit::copy(); }
+
+void TEdit::paste() {
+  PutInTyped();
+  IsLong() ? Editor_.Paste() : QLineEdit::paste();
 }
 
 std::string TEdit::Text() const {
@@ -48,7 +130,10 @@ bool TEdit::Gathers(const QKeyEvent* Event) const {
 void TEdit::PutInTyped() {
   if (Typed_.isEmpty()) return;
   const QString Typed = std::exchange(Typed_, QString());
-  insert(Typed);
+  if (IsLong())
+    Editor_.Type(Typed);
+  else
+    insert(Typed);
 }
 
 bool TEdit::event(QEvent* Event) {
@@ -79,7 +164,15 @@ bool TEdit::event(QEvent* Event) {
       break;
   }
   PutInTyped();
-  return QLineEdit::event(Event);
+  const bool Taken = QLineEdit::event(Event);
+  // A change QLineEdit made itself may have made the text long.
+  if (!IsLong()) {
+    if (text().size() > LongText)
+      BecomeLong(Before_, BeforeCursor_, BeforeAnchor_);
+    else
+      Remember();
+  }
+  return Taken;
 }
 
 void TEdit::SetText(const std::string& Value) { setText(QString::fromStdString(Value)); }
@@ -130,6 +223,11 @@ void TEdit::focusOutEvent(QFocusEvent* Event) {
 }
 
 void TEdit::mousePressEvent(QMouseEvent* Event) {
+  if (IsLong() && Event->button() == Qt::MiddleButton) {
+    // Where the middle button's release puts the selection in.
+    setCursorPosition(Long_.PositionAt(Event->position().x()));
+    return;
+  }
   if (!IsLong() || Event->button() != Qt::LeftButton) {
     QLineEdit::mousePressEvent(Event);
     return;
@@ -174,7 +272,16 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent* Event) {
 
 void TEdit::mouseReleaseEvent(QMouseEvent* Event) {
   if (Event->button() == Qt::LeftButton) SelectionAnchor_ = -1;
+  const bool Selects = QGuiApplication::clipboard()->supportsSelection();
+  if (IsLong() && Event->button() == Qt::MiddleButton) {
+    if (Selects && !isReadOnly()) {
+      deselect();
+      Editor_.Paste(QClipboard::Selection);
+    }
+    return;
+  }
   QLineEdit::mouseReleaseEvent(Event);
+  if (IsLong() && Selects && Event->button() == Qt::LeftButton) Editor_.Copy(QClipboard::Selection);
   if (SelectOnMouseRelease_ && Event->button() == Qt::LeftButton) {
     SelectOnMouseRelease_ = false;
     selectAll();
@@ -183,6 +290,18 @@ void TEdit::mouseReleaseEvent(QMouseEvent* Event) {
 
 void TEdit::keyPressEvent(QKeyEvent* Event) {
   Enter_.Press(Event);
+  // A paste that makes the text long is the long text's first change.
+  if (!IsLong() && !isReadOnly() && Event->matches(QKeySequence::Paste)) {
+    const QClipboard::Mode Mode =
+        Event->key() == Qt::Key_Insert &&
+                HeldModifiers(Event) == (Qt::ControlModifier | Qt::ShiftModifier)
+            ? QClipboard::Selection
+            : QClipboard::Clipboard;
+    if (text().size() - selectedText().size() + QGuiApplication::clipboard()->text(Mode).size() >
+        LongText)
+      BecomeLong();
+  }
+  if (IsLong() && Editor_.KeyPress(Event)) return;
   QLineEdit::keyPressEvent(Event);
 }
 
@@ -190,6 +309,52 @@ void TEdit::keyReleaseEvent(QKeyEvent* Event) {
   // Releasing Enter selects the whole text.
   if (Enter_.Release(Event)) selectAll();
   QLineEdit::keyReleaseEvent(Event);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* Event) {
+  if (IsLong())
+    Editor_.InputMethod(Event);
+  else
+    QLineEdit::inputMethodEvent(Event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* Event) {
+  if (IsLong())
+    Editor_.ContextMenu(Event);
+  else
+    QLineEdit::contextMenuEvent(Event);
+}
+
+void TEdit::dragEnterEvent(QDragEnterEvent* Event) {
+  if (IsLong())
+    dragMoveEvent(Event);
+  else
+    QLineEdit::dragEnterEvent(Event);
+}
+
+void TEdit::dragMoveEvent(QDragMoveEvent* Event) {
+  if (!IsLong()) {
+    QLineEdit::dragMoveEvent(Event);
+    return;
+  }
+  if (!isReadOnly() && Event->mimeData()->hasFormat(QStringLiteral("text/plain"))) {
+    Event->acceptProposedAction();
+    setCursorPosition(Long_.PositionAt(Event->position().x()));
+  }
+}
+
+void TEdit::dropEvent(QDropEvent* Event) {
+  if (!IsLong()) {
+    QLineEdit::dropEvent(Event);
+    return;
+  }
+  const QString Dropped = Event->mimeData()->text();
+  if (Dropped.isNull() || isReadOnly()) {
+    Event->ignore();
+    return;
+  }
+  Event->acceptProposedAction();
+  Editor_.PutAt(Long_.PositionAt(Event->position().x()), Dropped);
 }
 
 QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery Query) const {

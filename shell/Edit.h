@@ -3,7 +3,7 @@
 // A single-line text field without length limit that selects its whole text
 // when it is entered from the keyboard, on the mouse release after the
 // click that focused it, and when Enter is released in it. A long text is
-// shown by a TLongTextView.
+// shown by a TLongTextView and edited by a TLongTextEditor.
 
 #include <QLineEdit>
 #include <QStyleOptionFrame>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "EnterKey.h"
+#include "LongTextEditor.h"
 #include "LongTextView.h"
 
 class TEdit : public QLineEdit {
@@ -22,6 +23,19 @@ class TEdit : public QLineEdit {
   std::string Text() const;
   void SetText(const std::string& Value);
 
+  // QLineEdit's own, for a text of any length: a new text (which starts the
+  // undo history afresh), the echo mode the user sees, and the undo
+  // history's steps.
+  void setText(const QString& Text);
+  EchoMode echoMode() const { return IsLong() ? Normal : QLineEdit::echoMode(); }
+  bool isUndoAvailable() const;
+  bool isRedoAvailable() const;
+  void undo();
+  void redo();
+  void cut();
+  void copy() const;
+  void paste();
+
   // Texts longer than this, in UTF-16 code units, are shown from the part
   // around the caret.
   static constexpr int LongText = 1024;
@@ -29,6 +43,12 @@ class TEdit : public QLineEdit {
   // about ShownPart code units of a long one.
   static constexpr int ShownPart = TLongTextView::ShownPart;
   qsizetype ShownLength() const { return IsLong() ? Long_.ShownLength() : text().size(); }
+  // Whether the field shows and edits its text as a long one: from when its
+  // text grows long until a new text or a new entry into the field finds it
+  // short again, so that the undo history stays whole in between.
+  bool IsLong() const { return LongMode_; }
+  // Whether the text runs right to left, as QLineEdit takes it.
+  bool RunsRightToLeft() const { return Long_.RightToLeft(); }
 
   // The frame's style option, as the field paints it.
   QStyleOptionFrame PanelOption() const;
@@ -54,10 +74,21 @@ class TEdit : public QLineEdit {
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void keyReleaseEvent(QKeyEvent* Event) override;
+  void inputMethodEvent(QInputMethodEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
 
  private:
-  bool IsLong() const { return text().size() > LongText; }
+  // Into and out of showing and editing the text as a long one. Into it
+  // from what the text, the caret and the anchor were before the change
+  // that made it long, which becomes the first step of its undo history.
+  void BecomeLong();
+  void BecomeLong(const QString& Before, int Cursor, int Anchor);
+  void BecomeShort();
+  void Remember();
   // A long text is laid out whole by QLineEdit at every change, so the
   // characters typed into it while the keys come faster than it takes them
   // are gathered and put in at once, before anything else reaches the
@@ -66,6 +97,15 @@ class TEdit : public QLineEdit {
   void PutInTyped();
 
   QString Typed_;  // typed into a long text, still to be put in
+
+  bool LongMode_ = false;
+  TLongTextEditor Editor_{*this};
+  // A short text, its caret and its anchor, as they were before the change
+  // now under way.
+  QString Before_;
+  int BeforeCursor_ = 0;
+  int BeforeAnchor_ = 0;
+  Qt::InputMethodHints Hints_;  // the input method's hints, as the user's text field has them
 
   bool SelectOnMouseRelease_ = false;  // focused by a click whose release is still to come
   TEnterKey Enter_;

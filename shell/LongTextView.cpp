@@ -176,6 +176,6 @@ TQuietCaret::TQuietCaret(TEdit& Field) : QObject(&Field), Field_(Field) {
 }
 
 bool TQuietCaret::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Event->type() == QEvent::Timer && Field_.text().size() > TEdit::LongText) return true;
+  if (Event->type() == QEvent::Timer && Field_.IsLong()) return true;
   return QObject::eventFilter(Watched, Event);
 }

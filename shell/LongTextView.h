@@ -27,6 +27,7 @@ class TLongTextView {
 
   // The field's text is now Text.
   void TextChanged(const QString& Text) { RightToLeft_ = Text.isRightToLeft(); }
+  bool RightToLeft() const { return RightToLeft_; }
   void Paint(QPainter& Painter);
   // Brings the shown part and its scrolling up to date with the caret, as
   // the next paint will.

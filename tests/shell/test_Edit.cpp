@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -17,6 +18,7 @@
 #include <QWidget>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "Edit.h"
 #include "QtTestMain.h"
@@ -258,6 +260,193 @@ TEST_F(LongText, TellsAScreenReaderWhereItsCharactersArePainted) {
     EXPECT_EQ(Text->offsetAtPoint(Earlier.topLeft() + QPoint(1, 1)), Caret - 10);
     delete Field;
   }
+}
+
+// A key pressed with its modifiers, or a text typed.
+struct TKey {
+  Qt::Key Key = Qt::Key_unknown;
+  Qt::KeyboardModifiers Modifiers;
+  QString Typed;
+};
+TKey Press(Qt::Key Key, Qt::KeyboardModifiers Modifiers = {}) { return {Key, Modifiers, {}}; }
+TKey Type(const QString& Typed) { return {Qt::Key_unknown, {}, Typed}; }
+
+void Send(TEdit* Field, const TKey& Key) {
+  if (Key.Typed.isEmpty())
+    QTest::keyClick(Field, Key.Key, Key.Modifiers);
+  else
+    for (const QChar C : Key.Typed)
+      for (const QEvent::Type Type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent Typed(Type, Qt::Key_unknown, {}, QString(C));
+        QApplication::sendEvent(Field, &Typed);
+      }
+  QApplication::processEvents();
+}
+
+// A field's text, caret and anchor, counted from Offset in its text.
+struct TEditing {
+  QString Text;
+  int Cursor;
+  int Anchor;
+  bool operator==(const TEditing&) const = default;
+};
+TEditing Editing(TEdit* Field, int Offset) {
+  const int Cursor = Field->cursorPosition();
+  const int Anchor = !Field->hasSelectedText()           ? Cursor
+                     : Cursor == Field->selectionStart() ? Field->selectionEnd()
+                                                         : Field->selectionStart();
+  return {Field->text().mid(Offset), Cursor - Offset, Anchor - Offset};
+}
+std::ostream& operator<<(std::ostream& Out, const TEditing& E) {
+  return Out << '"' << E.Text.toStdString() << "\" caret " << E.Cursor << " anchor " << E.Anchor;
+}
+
+// The keys edit a long text as QLineEdit edits the same text alone: the
+// caret moves over whole clusters and words, deletes what it deletes, and
+// the undo history takes the same steps back and forth. The long text is a
+// megabyte of digits and then the short one, whose keys stay within it.
+TEST_F(LongText, EditsAsQLineEditEditsTheTextAlone) {
+  const auto Shift = Qt::ShiftModifier;
+  const auto Control = Qt::ControlModifier;
+  struct {
+    const char* Name;
+    QString Text;
+    int Caret;  // in Text
+    std::vector<TKey> Keys;
+  } Cases[] = {
+      {"words and separators",
+       "12 ab.cd--ef  gh ij",
+       19,
+       {Press(Qt::Key_Left, Control), Press(Qt::Key_Left, Control), Press(Qt::Key_Left, Control),
+        Press(Qt::Key_Right, Control | Shift), Press(Qt::Key_Right, Control | Shift), Type("X"),
+        Press(Qt::Key_Left, Control), Press(Qt::Key_Backspace, Control),
+        Press(Qt::Key_Delete, Control), Press(Qt::Key_Right), Press(Qt::Key_Delete)}},
+      {"typing, moving and deleting back and forth",
+       "0123456789",
+       5,
+       {Type("abc"), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace), Type("de"),
+        Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Delete), Press(Qt::Key_Delete),
+        Press(Qt::Key_Right), Press(Qt::Key_Left, Shift), Press(Qt::Key_Left, Shift), Type("xy"),
+        Type("z"), Press(Qt::Key_Right), Press(Qt::Key_Backspace)}},
+      {"combining marks",
+       QString::fromUtf8("e\u0301\u0323a\u0308 o\u0302u"),
+       8,
+       {Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Delete),
+        Press(Qt::Key_Backspace), Press(Qt::Key_Left, Shift), Type("z"), Press(Qt::Key_Right),
+        Press(Qt::Key_Right), Press(Qt::Key_Backspace)}},
+      {"emoji, flags and surrogates",
+       QString::fromUtf8("a\U0001F600b\U0001F469\U0001F3FD\u200D\U0001F4BBc\U0001F1E9\U0001F1EA"
+                         "\U0001F1EB\U0001F1F7d"),
+       20,
+       {Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Delete),
+        Press(Qt::Key_Left), Press(Qt::Key_Left, Shift), Press(Qt::Key_Left, Shift),
+        Press(Qt::Key_X, Control), Press(Qt::Key_Right), Press(Qt::Key_V, Control),
+        Press(Qt::Key_Backspace)}},
+      {"right to left",
+       QString::fromUtf8("שלום עולם 12 אב"),
+       15,
+       {Press(Qt::Key_Right), Press(Qt::Key_Right), Press(Qt::Key_Right, Shift),
+        Press(Qt::Key_Left, Control), Press(Qt::Key_Right, Control), Press(Qt::Key_Backspace),
+        Type(QString::fromUtf8("ג"))}},
+      {"clusters of several letters",
+       QString::fromUtf8("क्षत्रिय नमस्ते"),
+       15,
+       {Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Delete), Press(Qt::Key_Left),
+        Press(Qt::Key_Backspace), Press(Qt::Key_Right, Control)}},
+      {"control characters",
+       "a\r\nb\tc\x01 d",
+       0,
+       {Press(Qt::Key_Right), Press(Qt::Key_Delete), Press(Qt::Key_Right, Control),
+        Press(Qt::Key_Right, Control), Press(Qt::Key_Right, Control | Shift),
+        Press(Qt::Key_Backspace)}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Fill(Mega + C.Text, int(C.Text.size()));
+    Long->setFocus(Qt::OtherFocusReason);
+    Long->setCursorPosition(int(Mega.size()) + C.Caret);
+    Short->setCursorPosition(C.Caret);
+    // Each field as its key leaves it: the other one's focus deselects it,
+    // before its own next key, as it does the other.
+    const auto Same = [&](const TKey& Key, const char* After) {
+      Long->setFocus(Qt::OtherFocusReason);
+      Send(Long, Key);
+      const TEditing FromLong = Editing(Long, int(Mega.size()));
+      Short->setFocus(Qt::OtherFocusReason);
+      Send(Short, Key);
+      EXPECT_EQ(FromLong, Editing(Short, 0)) << After;
+    };
+    for (std::size_t I = 0; I < C.Keys.size(); ++I)
+      Same(C.Keys[I], ("key " + std::to_string(I + 1)).c_str());
+    for (TEdit* Field : {Long, Short}) EXPECT_TRUE(Field->isUndoAvailable());
+    // Undone step by step to the start, and done again.
+    for (int Step = 0; Step < 8; ++Step) Same(Press(Qt::Key_Z, Control), "an undo");
+    for (int Step = 0; Step < 8; ++Step) Same(Press(Qt::Key_Z, Control | Shift), "a redo");
+    EXPECT_TRUE(Long->text().startsWith(Mega));
+    EXPECT_EQ(Long->ShownLength(), TEdit::ShownPart) << "the part shown";
+    // QLineEdit's own line has nothing to lay out.
+    EXPECT_TRUE(Long->displayText().isEmpty());
+    EXPECT_FALSE(Short->displayText().isEmpty());
+  }
+}
+
+// A text that grows long and short again stays in one field with one undo
+// history, and is shown, read out and told to the input method as the text
+// it is, never as a hidden one.
+TEST_F(LongText, KeepsOneHistoryAsTheTextGrowsLongAndShort) {
+  Fill(Mega, 2);
+  Short->setText("12");
+  Short->setFocus(Qt::OtherFocusReason);
+  const auto Key = [this](Qt::Key Pressed, Qt::KeyboardModifiers Modifiers = Qt::ControlModifier) {
+    Send(Short, Press(Pressed, Modifiers));
+  };
+  QApplication::clipboard()->setText(Mega);
+  Key(Qt::Key_A);
+  Key(Qt::Key_V);
+  ASSERT_EQ(Short->text(), Mega);
+  EXPECT_TRUE(Short->IsLong());
+  EXPECT_TRUE(Short->displayText().isEmpty()) << "the paste laid out in QLineEdit's own line";
+  QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Short);
+  EXPECT_FALSE(Accessible->state().passwordEdit);
+  EXPECT_EQ(Accessible->text(QAccessible::Value).size(), Mega.size());
+  EXPECT_FALSE(Short->inputMethodHints() & (Qt::ImhHiddenText | Qt::ImhSensitiveData));
+  Key(Qt::Key_Z);
+  EXPECT_EQ(Short->text(), "12");
+  EXPECT_EQ(Short->selectedText(), "12") << "the paste undone over the selection it replaced";
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Short->text(), Mega);
+
+  // The whole text replaced by a digit, and back.
+  Key(Qt::Key_A);
+  Send(Short, Type("7"));
+  EXPECT_EQ(Short->text(), "7");
+  Key(Qt::Key_Z);
+  EXPECT_EQ(Short->text(), Mega);
+  EXPECT_EQ(Short->selectedText(), Mega);
+  // The last digit cut and pasted back at the start.
+  Key(Qt::Key_End, {});
+  Key(Qt::Key_Left, Qt::ShiftModifier);
+  Key(Qt::Key_X);
+  EXPECT_EQ(Short->text().size(), Mega.size() - 1);
+  Key(Qt::Key_Home, {});
+  Key(Qt::Key_V);
+  EXPECT_EQ(Short->text(), Mega);
+  EXPECT_EQ(Short->cursorPosition(), 1);
+  Key(Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(Short->selectedText().size(), Mega.size() - 1);
+  Key(Qt::Key_Z);
+  EXPECT_EQ(Short->text().size(), Mega.size() - 1);
+  Key(Qt::Key_Z);
+  Key(Qt::Key_Z);
+  EXPECT_EQ(Short->text(), "12") << "the first paste undone";
+  EXPECT_TRUE(Short->IsLong()) << "a short text in the middle of the long one's history";
+
+  // Entering the field again starts its history afresh, as a short text.
+  Elsewhere->setFocus(Qt::TabFocusReason);
+  Short->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(Short->IsLong());
+  EXPECT_EQ(Short->displayText(), "12");
+  EXPECT_FALSE(Short->isUndoAvailable());
 }
 
 }  // namespace
