@@ -36,6 +36,18 @@ QRect TLongTextView::Cell(const TEdit& Field, int X, int Offset, bool RightToLef
   return {RightToLeft ? X - Width : X, Line.y(), Width, Line.height()};
 }
 
+void TLongTextView::TextChanged(const QString& Text) {
+  // The direction is the first strong character's, which QString finds a
+  // character at a time; ten megabytes of digits, which have none, take it
+  // tens of milliseconds. ASCII other than letters is never strong, and
+  // opens no isolate that would hide one, so it is passed over at once.
+  const auto* const Begin = reinterpret_cast<const char16_t*>(Text.constData());
+  const char16_t* const End = Begin + Text.size();
+  const char16_t* At = Begin;
+  while (At != End && *At < 0x80 && !((*At | 0x20) >= u'a' && (*At | 0x20) <= u'z')) ++At;
+  RightToLeft_ = QStringView(At, End).isRightToLeft();
+}
+
 void TLongTextView::Follow() {
   const QString All = Field_.text();
   const qsizetype Caret = Field_.cursorPosition();

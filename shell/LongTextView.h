@@ -26,7 +26,7 @@ class TLongTextView {
   explicit TLongTextView(TEdit& Field) : Field_(Field) {}
 
   // The field's text is now Text.
-  void TextChanged(const QString& Text) { RightToLeft_ = Text.isRightToLeft(); }
+  void TextChanged(const QString& Text);
   bool RightToLeft() const { return RightToLeft_; }
   void Paint(QPainter& Painter);
   // Brings the shown part and its scrolling up to date with the caret, as
