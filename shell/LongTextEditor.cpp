@@ -33,16 +33,26 @@ bool Joins(char32_t C) {
          (C >= 0x1F3FB && C <= 0x1F3FF) || (C >= 0x1F1E6 && C <= 0x1F1FF);
 }
 
+// A run of combining marks longer than this is one cluster with the
+// character before it, found without laying the run out.
+constexpr qsizetype LongRun = 256;
+
 // A place at or before At from which the clusters after At come out as
 // they do from the start of the text: before the run of joining characters
 // that ends at At, the character they join, and some more characters for
-// the scripts whose clusters span several letters.
+// the scripts whose clusters span several letters. Within a long run of
+// marks, which is one cluster wherever it is entered, it goes back no more
+// than LongRun of them: only an emoji joined over so many marks to the
+// next would come out otherwise.
 qsizetype ContextStart(const QString& Text, qsizetype At) {
   constexpr qsizetype Margin = 32;
   qsizetype Start = At;
   for (qsizetype Round = 0; Round < 2 && Start > 0; ++Round) {
-    while (Start > 0 && Joins(CodePointBefore(Text, Start)))
-      Start -= QChar::requiresSurrogates(CodePointBefore(Text, Start)) ? 2 : 1;
+    for (qsizetype Marks = 0; Start > 0;) {
+      const char32_t C = CodePointBefore(Text, Start);
+      if (!Joins(C) || (QChar::isMark(C) && ++Marks > LongRun)) break;
+      Start -= QChar::requiresSurrogates(C) ? 2 : 1;
+    }
     Start = std::max<qsizetype>(0, Start - (Round == 0 ? Margin : 1));
     if (Start > 0 && Text[Start].isLowSurrogate()) --Start;
   }
@@ -66,12 +76,87 @@ bool IsSpace(QChar C) {
   return C.isSpace() || C.unicode() < 0x20 || C == QChar::LineSeparator ||
          C == QChar::ParagraphSeparator || C == QChar::ObjectReplacementCharacter;
 }
-bool IsSeparator(QChar C) { return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(C); }
+bool IsSeparator(QChar C) {
+  switch (C.unicode()) {
+    case '.':
+    case ',':
+    case '?':
+    case '!':
+    case '@':
+    case '#':
+    case '$':
+    case ':':
+    case ';':
+    case '-':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '(':
+    case ')':
+    case '{':
+    case '}':
+    case '=':
+    case '/':
+    case '+':
+    case '%':
+    case '&':
+    case '^':
+    case '*':
+    case '\'':
+    case '"':
+    case '`':
+    case '~':
+    case '|':
+    case '\\':
+      return true;
+    default:
+      return false;
+  }
+}
+
+char32_t CodePointAt(const QString& Text, qsizetype At) {
+  const QChar High = Text[At];
+  if (High.isHighSurrogate() && At + 1 < Text.size() && Text[At + 1].isLowSurrogate())
+    return QChar::surrogateToUcs4(High, Text[At + 1]);
+  return High.unicode();
+}
+
+// Whether a character after a combining mark starts a cluster of its own
+// whatever came before the mark: one of the ordinary kinds, none of which
+// joins a cluster or is joined to one.
+bool StartsAfterAMark(char32_t C) {
+  switch (QChar::category(C)) {
+    case QChar::Number_DecimalDigit:
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Separator_Space:
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+    case QChar::Symbol_Math:
+    case QChar::Symbol_Currency:
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
 qsizetype NextCharacter(const QString& Text, qsizetype At) {
   if (At < 0 || At >= Text.size()) return At;
+  // No cluster ends before a combining mark.
+  qsizetype After = At + (QChar::requiresSurrogates(CodePointAt(Text, At)) ? 2 : 1);
+  while (After < Text.size() && QChar::isMark(CodePointAt(Text, After)))
+    After += QChar::requiresSurrogates(CodePointAt(Text, After)) ? 2 : 1;
+  if (After - At > LongRun && (After == Text.size() || StartsAfterAMark(CodePointAt(Text, After))))
+    return After;
   const qsizetype Start = ContextStart(Text, At);
   for (qsizetype Span = 256;; Span *= 2) {
     const qsizetype End = std::min(Text.size(), At + Span);
@@ -84,6 +169,10 @@ qsizetype NextCharacter(const QString& Text, qsizetype At) {
 
 qsizetype PreviousCharacter(const QString& Text, qsizetype At) {
   if (At <= 0 || At > Text.size()) return At;
+  qsizetype Marks = At;
+  while (Marks > 0 && QChar::isMark(CodePointBefore(Text, Marks)))
+    Marks -= QChar::requiresSurrogates(CodePointBefore(Text, Marks)) ? 2 : 1;
+  if (At - Marks > LongRun) return Marks == 0 ? 0 : PreviousCharacter(Text, Marks);
   for (qsizetype Start = ContextStart(Text, At - 1);;
        Start = ContextStart(Text, std::max<qsizetype>(0, 2 * Start - At))) {
     QTextLayout Part(Shown(Text, Start, At));

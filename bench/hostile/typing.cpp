@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // What a key costs in a focused field holding a long text: the processor
 // time of one typed character at the end of the text with its repaint
-// (median of five), and of the idle window for two seconds, its caret
-// blinking (in per cent of a core); then the processor time to catch up
+// (median of five), of the idle window for two seconds, its caret
+// blinking (in per cent of a core), and of the other keys with their
+// repaints (the worst of the pairs that undo each other: Backspace and the
+// character again, Left and Right, Ctrl+Left and End, Shift+Home and End,
+// Ctrl+A with a character and Ctrl+Z); then the processor time to catch up
 // with N characters typed one after the other into an empty field, all
 // queued at once as a fast typist's keys are (N is the first argument,
 // 100,000 unless given). Processor time, not the clock, so that the load
@@ -42,6 +45,22 @@ void Type(QWidget* Field, char16_t Character, bool Posted) {
   QApplication::sendEvent(Field, &Release);
 }
 
+void Press(QWidget* Field, Qt::Key Key, Qt::KeyboardModifiers Modifiers = {}) {
+  QKeyEvent Press(QEvent::KeyPress, Key, Modifiers), Release(QEvent::KeyRelease, Key, Modifiers);
+  QApplication::sendEvent(Field, &Press);
+  QApplication::sendEvent(Field, &Release);
+}
+
+// The processor time of Keys with the repaint, in milliseconds.
+template <typename TKeys>
+double Cost(QWidget* Field, TKeys Keys) {
+  const double Start = ProcessorSeconds();
+  Keys();
+  QApplication::processEvents();
+  Field->repaint();
+  return 1e3 * (ProcessorSeconds() - Start);
+}
+
 void Idle(int Milliseconds) {
   QEventLoop Loop;
   QTimer::singleShot(Milliseconds, &Loop, &QEventLoop::quit);
@@ -67,7 +86,8 @@ int main(int argc, char** argv) {
       {"10 MB of digits", QString(10 << 20, u'7')},
       {"a digit with 1,000,000 combining marks", u'1' + QString(1000000, QChar(0x0301))},
   };
-  std::printf("%-40s %10s %8s\n", "focused field holding", "key ms", "idle %");
+  std::printf("%-40s %10s %8s %14s\n", "focused field holding", "key ms", "idle %",
+              "other keys ms");
   for (const auto& C : Cases) {
     Field->setText(C.Text);
     Field->setFocus(Qt::MouseFocusReason);
@@ -86,7 +106,22 @@ int main(int argc, char** argv) {
     const double Start = ProcessorSeconds();
     Idle(2000);
     const double Busy = 100 * (ProcessorSeconds() - Start) / 2;
-    std::printf("%-40s %10.1f %8.1f\n", C.Name, Key[Key.size() / 2], Busy);
+    double Other = 0;
+    for (double Pair : {
+             Cost(Field, [Field] { Press(Field, Qt::Key_Backspace); }),
+             Cost(Field, [Field] { Type(Field, u'7', false); }),
+             Cost(Field, [Field] { Press(Field, Qt::Key_Left); }),
+             Cost(Field, [Field] { Press(Field, Qt::Key_Right); }),
+             Cost(Field, [Field] { Press(Field, Qt::Key_Left, Qt::ControlModifier); }),
+             Cost(Field, [Field] { Press(Field, Qt::Key_End); }),
+             Cost(Field, [Field] { Press(Field, Qt::Key_Home, Qt::ShiftModifier); }),
+             Cost(Field, [Field] { Press(Field, Qt::Key_End); }),
+             Cost(Field, [Field] { Press(Field, Qt::Key_A, Qt::ControlModifier); }),
+             Cost(Field, [Field] { Type(Field, u'7', false); }),
+             Cost(Field, [Field] { Press(Field, Qt::Key_Z, Qt::ControlModifier); }),
+         })
+      Other = std::max(Other, Pair);
+    std::printf("%-40s %10.1f %8.1f %14.1f\n", C.Name, Key[Key.size() / 2], Busy, Other);
     std::fflush(stdout);
   }
 

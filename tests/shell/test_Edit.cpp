@@ -334,6 +334,12 @@ TEST_F(LongText, EditsAsQLineEditEditsTheTextAlone) {
        {Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Delete),
         Press(Qt::Key_Backspace), Press(Qt::Key_Left, Shift), Type("z"), Press(Qt::Key_Right),
         Press(Qt::Key_Right), Press(Qt::Key_Backspace)}},
+      {"a long run of marks",
+       u'x' + QString(300, QChar(0x0301)) + "yz" + QString(300, QChar(0x0302)),
+       603,
+       {Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Right),
+        Press(Qt::Key_Right), Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Delete),
+        Press(Qt::Key_Right), Press(Qt::Key_Backspace), Press(Qt::Key_Right, Qt::ShiftModifier)}},
       {"emoji, flags and surrogates",
        QString::fromUtf8("a\U0001F600b\U0001F469\U0001F3FD\u200D\U0001F4BBc\U0001F1E9\U0001F1EA"
                          "\U0001F1EB\U0001F1F7d"),
