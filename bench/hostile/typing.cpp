@@ -3,9 +3,10 @@
 // time of one typed character at the end of the text with its repaint
 // (median of five), of the idle window for two seconds, its caret
 // blinking (in per cent of a core), and of the other keys with their
-// repaints (the worst of the pairs that undo each other: Backspace and the
-// character again, Left and Right, Ctrl+Left and End, Shift+Home and End,
-// Ctrl+A with a character and Ctrl+Z); then the processor time to catch up
+// repaints (the worst of their medians of five; they come in pairs that
+// undo each other: Backspace and the character again, Left and Right,
+// Ctrl+Left and End, Shift+Home and End, Ctrl+A with a character and
+// Ctrl+Z, which selects all again, and End); then the processor time to catch up
 // with N characters typed one after the other into an empty field, all
 // queued at once as a fast typist's keys are (N is the first argument,
 // 100,000 unless given). Processor time, not the clock, so that the load
@@ -106,21 +107,30 @@ int main(int argc, char** argv) {
     const double Start = ProcessorSeconds();
     Idle(2000);
     const double Busy = 100 * (ProcessorSeconds() - Start) / 2;
+    // Each key's median over five rounds, and the worst of those.
+    std::vector<std::vector<double>> Rounds;
+    for (int Round = 0; Round < 5; ++Round)
+      Rounds.push_back({
+          Cost(Field, [Field] { Press(Field, Qt::Key_Backspace); }),
+          Cost(Field, [Field] { Type(Field, u'7', false); }),
+          Cost(Field, [Field] { Press(Field, Qt::Key_Left); }),
+          Cost(Field, [Field] { Press(Field, Qt::Key_Right); }),
+          Cost(Field, [Field] { Press(Field, Qt::Key_Left, Qt::ControlModifier); }),
+          Cost(Field, [Field] { Press(Field, Qt::Key_End); }),
+          Cost(Field, [Field] { Press(Field, Qt::Key_Home, Qt::ShiftModifier); }),
+          Cost(Field, [Field] { Press(Field, Qt::Key_End); }),
+          Cost(Field, [Field] { Press(Field, Qt::Key_A, Qt::ControlModifier); }),
+          Cost(Field, [Field] { Type(Field, u'7', false); }),
+          Cost(Field, [Field] { Press(Field, Qt::Key_Z, Qt::ControlModifier); }),
+          Cost(Field, [Field] { Press(Field, Qt::Key_End); }),
+      });
     double Other = 0;
-    for (double Pair : {
-             Cost(Field, [Field] { Press(Field, Qt::Key_Backspace); }),
-             Cost(Field, [Field] { Type(Field, u'7', false); }),
-             Cost(Field, [Field] { Press(Field, Qt::Key_Left); }),
-             Cost(Field, [Field] { Press(Field, Qt::Key_Right); }),
-             Cost(Field, [Field] { Press(Field, Qt::Key_Left, Qt::ControlModifier); }),
-             Cost(Field, [Field] { Press(Field, Qt::Key_End); }),
-             Cost(Field, [Field] { Press(Field, Qt::Key_Home, Qt::ShiftModifier); }),
-             Cost(Field, [Field] { Press(Field, Qt::Key_End); }),
-             Cost(Field, [Field] { Press(Field, Qt::Key_A, Qt::ControlModifier); }),
-             Cost(Field, [Field] { Type(Field, u'7', false); }),
-             Cost(Field, [Field] { Press(Field, Qt::Key_Z, Qt::ControlModifier); }),
-         })
-      Other = std::max(Other, Pair);
+    for (std::size_t Pressed = 0; Pressed < Rounds[0].size(); ++Pressed) {
+      std::vector<double> Costs;
+      for (const auto& Round : Rounds) Costs.push_back(Round[Pressed]);
+      std::sort(Costs.begin(), Costs.end());
+      Other = std::max(Other, Costs[Costs.size() / 2]);
+    }
     std::printf("%-40s %10.1f %8.1f %14.1f\n", C.Name, Key[Key.size() / 2], Busy, Other);
     std::fflush(stdout);
   }
