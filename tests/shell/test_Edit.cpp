@@ -10,7 +10,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -453,6 +456,66 @@ TEST_F(LongText, KeepsOneHistoryAsTheTextGrowsLongAndShort) {
   EXPECT_FALSE(Short->IsLong());
   EXPECT_EQ(Short->displayText(), "12");
   EXPECT_FALSE(Short->isUndoAvailable());
+}
+
+// The context menu of a long text offers what QLineEdit's offers for the
+// same text alone, and acts on the long text; a drop puts its text in where
+// it is dropped, as on a short text.
+TEST_F(LongText, HasQLineEditsMenuAndTakesADrop) {
+  Fill(Mega + "ab cd", 5);
+  const auto Menu = [](TEdit* Field) {
+    QContextMenuEvent Event(QContextMenuEvent::Mouse, QPoint(4, 4),
+                            Field->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(Field, &Event);
+    QMenu* Shown = nullptr;
+    for (QMenu* Each : Field->findChildren<QMenu*>())
+      if (Each->isVisible()) Shown = Each;
+    return Shown;
+  };
+  const auto Offers = [](QMenu* Shown) {
+    QStringList Items;
+    for (const QAction* Action : Shown->actions())
+      Items << (Action->isSeparator() ? QString("--") : Action->text()) +
+                   (Action->isEnabled() ? "" : " (off)");
+    return Items;
+  };
+  std::vector<QStringList> Offered;
+  for (TEdit* Field : {Short, Long}) {
+    Field->setFocus(Qt::OtherFocusReason);
+    Send(Field, Type("x"));
+    Send(Field, Press(Qt::Key_Left, Qt::ShiftModifier));
+    QMenu* const Shown = Menu(Field);
+    ASSERT_TRUE(Shown);
+    Offered.push_back(Offers(Shown));
+    if (Field == Short) {
+      Shown->close();
+      continue;
+    }
+    // Undo, from the long one's menu.
+    for (QAction* Action : Shown->actions())
+      if (Action->text().startsWith("&Undo")) Action->trigger();
+    Shown->close();
+  }
+  // The short one's has the Unicode control characters' submenu as well,
+  // where the desktop asks for it.
+  while (Offered[0].size() > Offered[1].size()) Offered[0].removeLast();
+  EXPECT_EQ(Offered[1].join(" | ").toStdString(), Offered[0].join(" | ").toStdString());
+  EXPECT_EQ(Long->text(), Mega + "ab cd");
+
+  const QRect Line = TLongTextView::LineRect(*Long);
+  const QPoint At(Line.right() - 1, Line.center().y());
+  const int Position = Long->cursorPositionAt(At);
+  QMimeData Dropped;
+  Dropped.setText("XY");
+  QDragEnterEvent Enter(At, Qt::CopyAction, &Dropped, Qt::LeftButton, {});
+  QApplication::sendEvent(Long, &Enter);
+  EXPECT_TRUE(Enter.isAccepted());
+  QDropEvent Drop(At, Qt::CopyAction, &Dropped, Qt::LeftButton, {});
+  QApplication::sendEvent(Long, &Drop);
+  QString WithDrop = Mega + "ab cd";
+  EXPECT_EQ(Long->text(), WithDrop.insert(Position, "XY"));
+  Send(Long, Press(Qt::Key_Z, Qt::ControlModifier));
+  EXPECT_EQ(Long->text(), Mega + "ab cd") << "the drop undone";
 }
 
 }  // namespace
