@@ -99,7 +99,13 @@ void TLongTextView::Follow() {
   const int Used = qRound(Only.naturalTextWidth()) + 1 + std::max(0, -Metrics.minRightBearing());
   const bool AtRightEnd = RightToLeft_ ? Start == 0 : Start + Length == All.size();
   const bool AtLeftEnd = RightToLeft_ ? Start + Length == All.size() : Start == 0;
-  if (X - ShownScroll_ >= Width)
+  const int Natural = qRound(Only.naturalTextWidth()) + 1;
+  if (Start == 0 && Length == All.size() && Natural <= Width)
+    // All of it fits, as a short text in the history of a long one can:
+    // placed as the field aligns it, to the left or, right to left, to
+    // the right.
+    ShownScroll_ = RightToLeft_ ? Natural - Width + 1 : 0;
+  else if (X - ShownScroll_ >= Width)
     ShownScroll_ = X - Width + 1;
   else if (X - ShownScroll_ < 0 && ShownScroll_ < Used)
     ShownScroll_ = X;

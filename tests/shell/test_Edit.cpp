@@ -458,6 +458,20 @@ TEST_F(LongText, KeepsOneHistoryAsTheTextGrowsLongAndShort) {
   EXPECT_FALSE(Short->isUndoAvailable());
 }
 
+// A short text in a long one's history looks as in a field of its own.
+TEST_F(LongText, ShowsAShortTextInItsHistoryAsItsOwnFieldWould) {
+  for (const QString& Text : {QString("12"), QString::fromUtf8("אב")}) {
+    Fill(Mega);
+    Long->setFocus(Qt::OtherFocusReason);
+    Send(Long, Press(Qt::Key_A, Qt::ControlModifier));
+    Send(Long, Type(Text));
+    ASSERT_TRUE(Long->IsLong());
+    Short->setText(Text);
+    Elsewhere->setFocus();
+    EXPECT_TRUE(Look(Long) == Look(Short)) << Text.toStdString();
+  }
+}
+
 // The context menu of a long text offers what QLineEdit's offers for the
 // same text alone, and acts on the long text; a drop puts its text in where
 // it is dropped, as on a short text.
