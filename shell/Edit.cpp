@@ -108,7 +108,18 @@ void TEdit::copy() const { IsLong() ? Editor_.Copy() : QLineEdit::copy(); }
 
 void TEdit::paste() {
   PutInTyped();
+  BeforeAdding(QGuiApplication::clipboard()->text().size());
   IsLong() ? Editor_.Paste() : QLineEdit::paste();
+}
+
+void TEdit::insert(const QString& Text) {
+  PutInTyped();
+  BeforeAdding(Text.size());
+  IsLong() ? Editor_.Type(Text) : QLineEdit::insert(Text);
+}
+
+void TEdit::BeforeAdding(qsizetype Adding) {
+  if (!IsLong() && text().size() - selectedText().size() + Adding > LongText) BecomeLong();
 }
 
 std::string TEdit::Text() const {
@@ -133,7 +144,7 @@ void TEdit::PutInTyped() {
   if (IsLong())
     Editor_.Type(Typed);
   else
-    insert(Typed);
+    QLineEdit::insert(Typed);
 }
 
 bool TEdit::event(QEvent* Event) {
@@ -273,6 +284,13 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent* Event) {
 void TEdit::mouseReleaseEvent(QMouseEvent* Event) {
   if (Event->button() == Qt::LeftButton) SelectionAnchor_ = -1;
   const bool Selects = QGuiApplication::clipboard()->supportsSelection();
+  if (Selects && Event->button() == Qt::MiddleButton && !isReadOnly() && !IsLong() &&
+      text().size() + QGuiApplication::clipboard()->text(QClipboard::Selection).size() > LongText) {
+    // The selection's text goes in where the press put the caret.
+    const int At = cursorPosition();
+    BecomeLong();
+    setCursorPosition(At);
+  }
   if (IsLong() && Event->button() == Qt::MiddleButton) {
     if (Selects && !isReadOnly()) {
       deselect();
@@ -291,16 +309,14 @@ void TEdit::mouseReleaseEvent(QMouseEvent* Event) {
 void TEdit::keyPressEvent(QKeyEvent* Event) {
   Enter_.Press(Event);
   // A paste that makes the text long is the long text's first change.
-  if (!IsLong() && !isReadOnly() && Event->matches(QKeySequence::Paste)) {
-    const QClipboard::Mode Mode =
-        Event->key() == Qt::Key_Insert &&
-                HeldModifiers(Event) == (Qt::ControlModifier | Qt::ShiftModifier)
-            ? QClipboard::Selection
-            : QClipboard::Clipboard;
-    if (text().size() - selectedText().size() + QGuiApplication::clipboard()->text(Mode).size() >
-        LongText)
-      BecomeLong();
-  }
+  if (!IsLong() && !isReadOnly() && Event->matches(QKeySequence::Paste))
+    BeforeAdding(
+        QGuiApplication::clipboard()
+            ->text(Event->key() == Qt::Key_Insert &&
+                           HeldModifiers(Event) == (Qt::ControlModifier | Qt::ShiftModifier)
+                       ? QClipboard::Selection
+                       : QClipboard::Clipboard)
+            .size());
   if (IsLong() && Editor_.KeyPress(Event)) return;
   QLineEdit::keyPressEvent(Event);
 }
@@ -312,6 +328,7 @@ void TEdit::keyReleaseEvent(QKeyEvent* Event) {
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* Event) {
+  BeforeAdding(Event->commitString().size());
   if (IsLong())
     Editor_.InputMethod(Event);
   else
@@ -344,17 +361,22 @@ void TEdit::dragMoveEvent(QDragMoveEvent* Event) {
 }
 
 void TEdit::dropEvent(QDropEvent* Event) {
-  if (!IsLong()) {
+  const QString Dropped = Event->mimeData()->text();
+  if (!IsLong() &&
+      (Dropped.isNull() || isReadOnly() || text().size() + Dropped.size() <= LongText)) {
     QLineEdit::dropEvent(Event);
     return;
   }
-  const QString Dropped = Event->mimeData()->text();
   if (Dropped.isNull() || isReadOnly()) {
     Event->ignore();
     return;
   }
+  // Where it is dropped, as the field shows its text now.
+  const int At = IsLong() ? Long_.PositionAt(Event->position().x())
+                          : QLineEdit::cursorPositionAt(Event->position().toPoint());
+  BecomeLong();
   Event->acceptProposedAction();
-  Editor_.PutAt(Long_.PositionAt(Event->position().x()), Dropped);
+  Editor_.PutAt(At, Dropped);
 }
 
 QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery Query) const {

@@ -30,12 +30,19 @@ class TEdit : public QLineEdit {
   EchoMode echoMode() const { return IsLong() ? Normal : QLineEdit::echoMode(); }
   bool isUndoAvailable() const;
   bool isRedoAvailable() const;
+
+ public Q_SLOTS:
+  // QLineEdit's too; as slots, they are what QLineEdit's own context menu
+  // calls. What they put in is the first change of a long text when it
+  // makes the text long.
   void undo();
   void redo();
   void cut();
   void copy() const;
   void paste();
+  void insert(const QString& Text);
 
+ public:
   // Texts longer than this, in UTF-16 code units, are shown from the part
   // around the caret.
   static constexpr int LongText = 1024;
@@ -88,6 +95,9 @@ class TEdit : public QLineEdit {
   void BecomeLong();
   void BecomeLong(const QString& Before, int Cursor, int Anchor);
   void BecomeShort();
+  // Into showing and editing the text as a long one before Adding code
+  // units go in over the selection, if they make it long.
+  void BeforeAdding(qsizetype Adding);
   void Remember();
   // A long text is laid out whole by QLineEdit at every change, so the
   // characters typed into it while the keys come faster than it takes them

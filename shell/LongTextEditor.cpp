@@ -266,7 +266,7 @@ void TLongTextEditor::Apply(qsizetype From, qsizetype To, const QString& Text) {
   if (Text.isEmpty())
     Field_.del();
   else
-    Field_.insert(Text);
+    Field_.QLineEdit::insert(Text);
 }
 
 void TLongTextEditor::Replace(qsizetype From, qsizetype To, const QString& Text, TKind Kind) {

@@ -516,6 +516,24 @@ TEST_F(LongText, HasQLineEditsMenuAndTakesADrop) {
   EXPECT_EQ(Offered[1].join(" | ").toStdString(), Offered[0].join(" | ").toStdString());
   EXPECT_EQ(Long->text(), Mega + "ab cd");
 
+  // Its Paste, as QLineEdit's own menu offers it on a short text, makes
+  // the text long without QLineEdit's line ever holding it.
+  QObject* Control = nullptr;
+  for (QObject* Child : Short->children())
+    if (qstrcmp(Child->metaObject()->className(), "QWidgetLineControl") == 0) Control = Child;
+  ASSERT_TRUE(Control);
+  QSignalSpy Shown(Control, SIGNAL(displayTextChanged(QString)));
+  QApplication::clipboard()->setText(Mega);
+  Short->setFocus(Qt::OtherFocusReason);
+  QMenu* const FromShort = Menu(Short);
+  ASSERT_TRUE(FromShort);
+  for (QAction* Action : FromShort->actions())
+    if (Action->text().startsWith("&Paste")) Action->trigger();
+  FromShort->close();
+  EXPECT_TRUE(Short->IsLong());
+  EXPECT_TRUE(Short->text().contains(Mega));
+  for (const QList<QVariant>& Each : Shown) EXPECT_LE(Each[0].toString().size(), TEdit::LongText);
+
   const QRect Line = TLongTextView::LineRect(*Long);
   const QPoint At(Line.right() - 1, Line.center().y());
   const int Position = Long->cursorPositionAt(At);
