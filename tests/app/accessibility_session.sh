@@ -31,6 +31,10 @@ harmless_lines+=(
   'SpiRegistry daemon is running'
 )
 start_x11 1280x1024x24
+# The first key of the test keyboard has openbox take its key bindings anew;
+# done here, before a key counts (keyboard_ready.py says why).
+/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/keyboard_ready.py" ||
+  fail "the keyboard: expected openbox done with the test keyboard's keymap, got no answer"
 export LC_ALL=C.UTF-8
 
 # The accessibility bus, started on the first request as in a desktop
