@@ -22,6 +22,9 @@ scale=${E2E_SCALE:-1}
 
 source "$(dirname "$0")/../x11_session.sh"
 start_x11 "$screen"
+# On a small or scaled screen Alt+F4 is the first key (keyboard_ready.py).
+/usr/bin/python3 "$(dirname "$0")/keyboard_ready.py" ||
+  fail "the keyboard: expected openbox done with the test keyboard's keymap, got no answer"
 
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
@@ -106,17 +109,9 @@ enter_and_check() {
 # it cannot be read back.
 [[ -n ${E2E_SCREEN:-} ]] || enter_and_check
 
-# Alt+F4 through the window manager closes it, without a question. On a
-# small or scaled screen the window is moved to fit it as it is first
-# activated, and openbox may drop a key pressed while it takes in that
-# move; there the window manager's own request ends the program.
-if [[ -z ${E2E_SCREEN:-} ]]; then
-  keys_to "$window" alt+F4
-  ends_with_zero_after 60 "$program_pid" Alt+F4
-else
-  /usr/bin/python3 "$(dirname "$0")/close_window.py" WM_DELETE_WINDOW "$window"
-  ends_with_zero_after 60 "$program_pid" WM_DELETE_WINDOW
-fi
+# Alt+F4 through the window manager closes it, without a question.
+keys_to "$window" alt+F4
+ends_with_zero_after 60 "$program_pid" Alt+F4
 
 # So do the close box of the title bar (openbox puts it at the right end),
 # a taskbar's close request to the window manager (_NET_CLOSE_WINDOW) and
