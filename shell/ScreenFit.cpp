@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,6 +48,37 @@ QMargins X11FrameExtents(xcb_connection_t* Connection, xcb_window_t Window) {
   return {int(Sides[0]), int(Sides[2]), int(Sides[1]), int(Sides[3])};
 }
 
+// Where the client area of the X11 window starts on its screen, in the
+// screen's pixels, as the server has it now.
+std::optional<QPoint> X11ClientPosition(xcb_connection_t* Connection, xcb_window_t Window) {
+  const TReply<xcb_get_geometry_reply_t> Geometry(
+      xcb_get_geometry_reply(Connection, xcb_get_geometry(Connection, Window), nullptr),
+      &std::free);
+  if (!Geometry) return {};
+  const TReply<xcb_translate_coordinates_reply_t> OnRoot(
+      xcb_translate_coordinates_reply(
+          Connection, xcb_translate_coordinates(Connection, Window, Geometry->root, 0, 0), nullptr),
+      &std::free);
+  if (!OnRoot) return {};
+  return QPoint(OnRoot->dst_x, OnRoot->dst_y);
+}
+
+// Where the window's client area starts, in Qt's pixels. On X11, once the
+// window is shown, it is the server's answer: as the window manager frames
+// the window, Qt's geometry holds for a moment the client's place inside the
+// frame (0,0), and a fit made then moved the window to the screen's corner.
+QPoint ClientPosition(QWidget* Window) {
+  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (X11 && X11->connection() && Window->isVisible()) {
+    if (const auto Native = X11ClientPosition(X11->connection(), xcb_window_t(Window->winId()))) {
+      // Qt keeps a screen's top-left corner where it is and scales from it.
+      const QPoint Origin = Window->screen() ? Window->screen()->geometry().topLeft() : QPoint();
+      return Origin + (QPointF(*Native - Origin) / Window->devicePixelRatioF()).toPoint();
+    }
+  }
+  return Window->geometry().topLeft();
+}
+
 }  // namespace
 
 QMargins FrameMargins(QWidget* Window) {
@@ -71,12 +103,13 @@ QPoint FittedPosition(const QRect& Frame, const QRect& Available) {
 }
 
 void FitIntoScreen(QWidget* Window) {
-  QScreen* Screen = QGuiApplication::screenAt(Window->geometry().topLeft());
+  const QRect Client(ClientPosition(Window), Window->size());
+  QScreen* Screen = QGuiApplication::screenAt(Client.topLeft());
   if (!Screen) Screen = Window->screen();
   if (!Screen) return;
-  const QRect Frame = Window->geometry().marginsAdded(FrameMargins(Window));
+  const QRect Frame = Client.marginsAdded(FrameMargins(Window));
   const QPoint Shift = FittedPosition(Frame, Screen->availableGeometry()) - Frame.topLeft();
-  if (!Shift.isNull()) Window->setGeometry(Window->geometry().translated(Shift));
+  if (!Shift.isNull()) Window->setGeometry(Client.translated(Shift));
 }
 
 TScreenFit::TScreenFit(QWidget* Window) : QObject(Window), Window_(Window) {

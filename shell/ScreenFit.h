@@ -32,7 +32,8 @@ QPoint FittedPosition(const QRect& Frame, const QRect& Available);
 QMargins FrameMargins(QWidget* Window);
 
 // Moves the window, a top-level one, just enough to lie within the available
-// area of the screen its client area starts on (else its own screen).
+// area of the screen its client area starts on (else its own screen). A
+// shown window on X11 is where the server has it now, whatever Qt last heard.
 void FitIntoScreen(QWidget* Window);
 
 // Fits Window now and once more at its first activation, then goes.
