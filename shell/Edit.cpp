@@ -287,9 +287,7 @@ void TEdit::mouseReleaseEvent(QMouseEvent* Event) {
   if (Selects && Event->button() == Qt::MiddleButton && !isReadOnly() && !IsLong() &&
       text().size() + QGuiApplication::clipboard()->text(QClipboard::Selection).size() > LongText) {
     // The selection's text goes in where the press put the caret.
-    const int At = cursorPosition();
     BecomeLong();
-    setCursorPosition(At);
   }
   if (IsLong() && Event->button() == Qt::MiddleButton) {
     if (Selects && !isReadOnly()) {
@@ -310,13 +308,7 @@ void TEdit::keyPressEvent(QKeyEvent* Event) {
   Enter_.Press(Event);
   // A paste that makes the text long is the long text's first change.
   if (!IsLong() && !isReadOnly() && Event->matches(QKeySequence::Paste))
-    BeforeAdding(
-        QGuiApplication::clipboard()
-            ->text(Event->key() == Qt::Key_Insert &&
-                           HeldModifiers(Event) == (Qt::ControlModifier | Qt::ShiftModifier)
-                       ? QClipboard::Selection
-                       : QClipboard::Clipboard)
-            .size());
+    BeforeAdding(QGuiApplication::clipboard()->text(PastedFrom(Event)).size());
   if (IsLong() && Editor_.KeyPress(Event)) return;
   QLineEdit::keyPressEvent(Event);
 }

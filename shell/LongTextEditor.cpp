@@ -228,6 +228,13 @@ bool PutsItsTextIn(const QKeyEvent* Event) {
 
 using namespace LongTextCursor;
 
+QClipboard::Mode PastedFrom(const QKeyEvent* Event) {
+  return Event->key() == Qt::Key_Insert &&
+                 Event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
+             ? QClipboard::Selection
+             : QClipboard::Clipboard;
+}
+
 TLongTextEditor::TState TLongTextEditor::State() const {
   const int Cursor = Field_.cursorPosition();
   if (!Field_.hasSelectedText()) return {Cursor, Cursor};
@@ -387,18 +394,19 @@ void TLongTextEditor::Paste(QClipboard::Mode Mode) {
   const QString Pasted = QGuiApplication::clipboard()->text(Mode);
   if (Pasted.isEmpty() && !Field_.hasSelectedText()) return;
   Separate_ = true;
-  const qsizetype From =
-      Field_.hasSelectedText() ? Field_.selectionStart() : Field_.cursorPosition();
-  const qsizetype To = Field_.hasSelectedText() ? Field_.selectionEnd() : From;
-  Replace(From, To, Pasted, TKind::Other);
+  ReplaceSelection(Pasted, TKind::Other);
 }
 
 void TLongTextEditor::Type(const QString& Typed) {
   if (Field_.isReadOnly() || Typed.isEmpty()) return;
+  ReplaceSelection(Typed, TKind::Typing);
+}
+
+void TLongTextEditor::ReplaceSelection(const QString& Text, TKind Kind) {
   const qsizetype From =
       Field_.hasSelectedText() ? Field_.selectionStart() : Field_.cursorPosition();
   const qsizetype To = Field_.hasSelectedText() ? Field_.selectionEnd() : From;
-  Replace(From, To, Typed, TKind::Typing);
+  Replace(From, To, Text, Kind);
 }
 
 void TLongTextEditor::PutAt(int Position, const QString& Text) {
@@ -425,6 +433,13 @@ bool TLongTextEditor::KeyPress(QKeyEvent* Event) {
     const qsizetype At = Field_.cursorPosition();
     Replace(At, NextCharacter(Field_.text(), At), {}, TKind::Deleting);
   };
+  // The character after the caret on the screen, and before it.
+  const auto Right = [&] {
+    return Forward() ? NextCharacter(Text(), Cursor) : PreviousCharacter(Text(), Cursor);
+  };
+  const auto Left = [&] {
+    return Forward() ? PreviousCharacter(Text(), Cursor) : NextCharacter(Text(), Cursor);
+  };
   const auto WordForward = [&](bool Mark) { MoveTo(NextWord(Text(), Cursor), Mark); };
   const auto WordBackward = [&](bool Mark) { MoveTo(PreviousWord(Text(), Cursor), Mark); };
   bool Unknown = false;
@@ -437,11 +452,7 @@ bool TLongTextEditor::KeyPress(QKeyEvent* Event) {
   } else if (Event->matches(QKeySequence::Copy)) {
     Copy();
   } else if (Event->matches(QKeySequence::Paste)) {
-    if (Writable)
-      Paste(Event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
-                    Event->key() == Qt::Key_Insert
-                ? QClipboard::Selection
-                : QClipboard::Clipboard);
+    if (Writable) Paste(PastedFrom(Event));
   } else if (Event->matches(QKeySequence::Cut)) {
     Cut();
   } else if (Event->matches(QKeySequence::DeleteEndOfLine)) {
@@ -466,16 +477,16 @@ bool TLongTextEditor::KeyPress(QKeyEvent* Event) {
     if (Field_.hasSelectedText())
       MoveTo(Field_.selectionEnd(), false);
     else
-      MoveTo(Forward() ? NextCharacter(Text(), Cursor) : PreviousCharacter(Text(), Cursor), false);
+      MoveTo(Right(), false);
   } else if (Event->matches(QKeySequence::SelectNextChar)) {
-    MoveTo(Forward() ? NextCharacter(Text(), Cursor) : PreviousCharacter(Text(), Cursor), true);
+    MoveTo(Right(), true);
   } else if (Event->matches(QKeySequence::MoveToPreviousChar)) {
     if (Field_.hasSelectedText())
       MoveTo(Field_.selectionStart(), false);
     else
-      MoveTo(Forward() ? PreviousCharacter(Text(), Cursor) : NextCharacter(Text(), Cursor), false);
+      MoveTo(Left(), false);
   } else if (Event->matches(QKeySequence::SelectPreviousChar)) {
-    MoveTo(Forward() ? PreviousCharacter(Text(), Cursor) : NextCharacter(Text(), Cursor), true);
+    MoveTo(Left(), true);
   } else if (Event->matches(QKeySequence::MoveToNextWord)) {
     Forward() ? WordForward(false) : WordBackward(false);
   } else if (Event->matches(QKeySequence::MoveToPreviousWord)) {

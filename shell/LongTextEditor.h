@@ -24,6 +24,10 @@ qsizetype NextWord(const QString& Text, qsizetype At);
 qsizetype PreviousWord(const QString& Text, qsizetype At);
 }  // namespace LongTextCursor
 
+// The clipboard a paste key takes its text from, as QLineEdit chooses it:
+// Ctrl+Shift+Insert pastes the selection.
+QClipboard::Mode PastedFrom(const QKeyEvent* Event);
+
 // QLineEdit lays its whole text out at every change and at every move of the
 // selection, which for ten megabytes takes about a second. While its text is
 // long, a TEdit keeps it in QLineEdit's line control with nothing shown
@@ -95,6 +99,8 @@ class TLongTextEditor {
   // Replaces From..To with Text and keeps it in the history.
   void Replace(qsizetype From, qsizetype To, const QString& Text, TKind Kind);
   void RemoveSelection();
+  // Replaces the selection, or puts Text in at the caret.
+  void ReplaceSelection(const QString& Text, TKind Kind);
   // Does the replacement in the field itself.
   void Apply(qsizetype From, qsizetype To, const QString& Text);
   void CopyToSelection() const;
